@@ -1,0 +1,61 @@
+#include "client/client_app.h"
+
+#include "client/about_window.h"
+#include "client/bug_report_window.h"
+#include "client/chat_window.h"
+#include "client/main_window.h"
+#include "client/new_version_window.h"
+#include "client/news_window.h"
+#include "client/no_update_window.h"
+#include "client/settings_window.h"
+#include "client/speed_test_window.h"
+#include "client/startup_window.h"
+#include "client/update_error_window.h"
+#include "common/cue_player.h"
+
+#include <QCheckBox>
+
+namespace vorbix {
+
+Client::Client(ClientServices services)
+    : services_(std::move(services))
+{
+}
+
+Client::~Client() = default;
+
+void Client::createWindows()
+{
+    windows_.main = new TForm1(*this);
+    windows_.settings = new TForm5(*this, windows_.main);
+    windows_.chat = new TForm6(*this, windows_.main);
+    windows_.about = new TForm7(*this, windows_.main);
+    windows_.bugReport = new TForm8(*this, windows_.main);
+    windows_.speedTest = new TForm9(*this, windows_.main);
+    windows_.newVersion = new TForm11(*this, windows_.main);
+    windows_.noUpdate = new TForm12(*this, windows_.main);
+    windows_.updateError = new TForm13(*this, windows_.main);
+    windows_.news = new TForm15(*this, windows_.main);
+    windows_.startup = new TForm17(*this, windows_.main);
+}
+
+bool Client::soundsOn() const
+{
+    return windows_.settings && windows_.settings->CheckBox1->isChecked();
+}
+
+void Client::PlaySoundCue(const QString &name)
+{
+    if (soundsOn())
+        services_.cuePlayer.play(name);
+}
+
+void Client::PlaySoundCueAndWait(const QString &name)
+{
+    if (soundsOn())
+        services_.cuePlayer.playAndWait(name);
+}
+
+void Client::playCueUngated(const QString &name) { services_.cuePlayer.play(name); }
+
+} // namespace vorbix

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "common/site_config.h"
+
+#include <QString>
+
+namespace vorbix {
+
+class Beeper;
+class BrowserOpener;
+class CuePlayer;
+class Launcher;
+class SoundCues;
+class WebViewFactory;
+
+class TForm1;
+class TForm5;
+class TForm6;
+class TForm7;
+class TForm8;
+class TForm9;
+class TForm11;
+class TForm12;
+class TForm13;
+class TForm15;
+class TForm17;
+
+// The platform seams and the configuration of one run. Real implementations in
+// main(); recording ones in widget tests.
+struct ClientServices {
+    SiteConfig site;
+    Launcher &launcher;
+    BrowserOpener &browser;
+    CuePlayer &cuePlayer;
+    Beeper &beeper;
+    WebViewFactory &webViews;
+};
+
+// The eleven windows of the client, created in this order and alive for the whole run.
+struct ClientWindows {
+    TForm1 *main = nullptr;        // main window
+    TForm5 *settings = nullptr;    // settings window
+    TForm6 *chat = nullptr;        // chat window
+    TForm7 *about = nullptr;       // about window
+    TForm8 *bugReport = nullptr;   // bug report window
+    TForm9 *speedTest = nullptr;   // speed test window
+    TForm11 *newVersion = nullptr; // new version window
+    TForm12 *noUpdate = nullptr;   // no update window
+    TForm13 *updateError = nullptr; // update server error window
+    TForm15 *news = nullptr;       // news window
+    TForm17 *startup = nullptr;    // start-up window
+};
+
+// The running client: its services, its windows and the sound gate that every
+// window uses. Windows keep a reference to it and reach each other through it.
+class Client {
+public:
+    explicit Client(ClientServices services);
+    ~Client();
+    Client(const Client &) = delete;
+    Client &operator=(const Client &) = delete;
+
+    // Creates the eleven windows in their order; TForm1 is the main window.
+    void createWindows();
+
+    ClientServices &services() { return services_; }
+    const SiteConfig &site() const { return services_.site; }
+    ClientWindows &windows() { return windows_; }
+
+    // Plays a cue while the sounds option (the settings window's CheckBox1) is ticked.
+    void PlaySoundCue(const QString &name);
+    void PlaySoundCueAndWait(const QString &name);
+    // The few cues that sound whatever the option says.
+    void playCueUngated(const QString &name);
+
+private:
+    bool soundsOn() const;
+
+    ClientServices services_;
+    ClientWindows windows_;
+};
+
+} // namespace vorbix

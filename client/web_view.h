@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QUrl>
+
+class QObject;
+class QWidget;
+
+namespace vorbix {
+
+// An embedded web view: the program only tells it which page to load, or to load
+// its page again. Nothing is ever read back from a page.
+class WebView {
+public:
+    virtual ~WebView() = default;
+    virtual void Navigate(const QUrl &url) = 0;
+    virtual void Refresh() = 0;
+    virtual QUrl url() const = 0;
+    // The widget that shows the page; null for a view that is never seen.
+    virtual QWidget *widget() const = 0;
+};
+
+class WebViewFactory {
+public:
+    virtual ~WebViewFactory() = default;
+    // A view shown in a window, placed at geometry (empty: the caller lays it out).
+    virtual WebView *createView(QWidget *parent, const QString &name, const QRect &geometry) = 0;
+    // A view that is never seen: it loads and runs its page without a widget.
+    virtual WebView *createHiddenView(QObject *owner, const QString &name) = 0;
+};
+
+} // namespace vorbix

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace vorbix {
+
+// A failed write; what() is "Unable to write to " + the file's full path.
+class IniWriteError : public std::runtime_error {
+public:
+    explicit IniWriteError(const QString &path);
+    QString path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+// A private-profile file: section and key names match without regard to case,
+// blanks around names and values are ignored, values are read up to 2047
+// characters, and a write changes only the one line it must.
+class IniFile {
+public:
+    static constexpr int MaxValueLength = 2047;
+
+    explicit IniFile(QString path);
+
+    const QString &path() const { return path_; }
+
+    // The value, or defaultValue when the file, the section or the key is missing
+    // or the file cannot be read.
+    QString read(const QString &section, const QString &key, const QString &defaultValue) const;
+
+    // Creates the file, the section or the key as needed and leaves every other
+    // byte as it was. The file is replaced whole, never left half written.
+    // Throws IniWriteError, leaving the file untouched.
+    void write(const QString &section, const QString &key, const QString &value) const;
+
+private:
+    QString path_;
+};
+
+} // namespace vorbix

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test: unit, widget (offscreen) and end-to-end (Xvfb).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/setup.sh"
+build=${VORBIX_TEST_BUILD:-$top/build-test}
+"$top/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DVORBIX_TESTS=ON -DVORBIX_SANITIZE=ON
+source "$top/scripts/test-env.sh"
+ctest --test-dir "$build" --output-on-failure -j2 "$@"
