@@ -4,8 +4,7 @@ namespace vorbix {
 
 TForm7::TForm7(Client &client, QWidget *parent)
     : QDialog(parent)
-    , client_(client)
-{
+    , client_(client) {
     setObjectName(QStringLiteral("TForm7"));
     setWindowTitle(QStringLiteral("About VO Raze Ziroda"));
     setFixedSize(310, 463);

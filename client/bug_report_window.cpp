@@ -4,8 +4,7 @@ namespace vorbix {
 
 TForm8::TForm8(Client &client, QWidget *parent)
     : QDialog(parent)
-    , client_(client)
-{
+    , client_(client) {
     setObjectName(QStringLiteral("TForm8"));
     setWindowTitle(QStringLiteral("Vorbix BUG REPORT"));
     setFixedSize(426, 312);

@@ -4,8 +4,7 @@ namespace vorbix {
 
 TForm6::TForm6(Client &client, QWidget *parent)
     : QWidget(parent)
-    , client_(client)
-{
+    , client_(client) {
     setObjectName(QStringLiteral("TForm6"));
     setWindowTitle(QStringLiteral("Chat - v testování"));
     setFixedSize(623, 431);

@@ -18,14 +18,11 @@
 namespace vorbix {
 
 Client::Client(ClientServices services)
-    : services_(std::move(services))
-{
-}
+    : services_(std::move(services)) {}
 
 Client::~Client() = default;
 
-void Client::createWindows()
-{
+void Client::createWindows() {
     windows_.main = new TForm1(*this);
     windows_.settings = new TForm5(*this, windows_.main);
     windows_.chat = new TForm6(*this, windows_.main);
@@ -39,23 +36,22 @@ void Client::createWindows()
     windows_.startup = new TForm17(*this, windows_.main);
 }
 
-bool Client::soundsOn() const
-{
+bool Client::soundsOn() const {
     return windows_.settings && windows_.settings->CheckBox1->isChecked();
 }
 
-void Client::PlaySoundCue(const QString &name)
-{
+void Client::PlaySoundCue(const QString &name) {
     if (soundsOn())
         services_.cuePlayer.play(name);
 }
 
-void Client::PlaySoundCueAndWait(const QString &name)
-{
+void Client::PlaySoundCueAndWait(const QString &name) {
     if (soundsOn())
         services_.cuePlayer.playAndWait(name);
 }
 
-void Client::playCueUngated(const QString &name) { services_.cuePlayer.play(name); }
+void Client::playCueUngated(const QString &name) {
+    services_.cuePlayer.play(name);
+}
 
 } // namespace vorbix

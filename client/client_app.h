@@ -38,17 +38,17 @@ struct ClientServices {
 
 // The eleven windows of the client, created in this order and alive for the whole run.
 struct ClientWindows {
-    TForm1 *main = nullptr;        // main window
-    TForm5 *settings = nullptr;    // settings window
-    TForm6 *chat = nullptr;        // chat window
-    TForm7 *about = nullptr;       // about window
-    TForm8 *bugReport = nullptr;   // bug report window
-    TForm9 *speedTest = nullptr;   // speed test window
-    TForm11 *newVersion = nullptr; // new version window
-    TForm12 *noUpdate = nullptr;   // no update window
+    TForm1 *main = nullptr;         // main window
+    TForm5 *settings = nullptr;     // settings window
+    TForm6 *chat = nullptr;         // chat window
+    TForm7 *about = nullptr;        // about window
+    TForm8 *bugReport = nullptr;    // bug report window
+    TForm9 *speedTest = nullptr;    // speed test window
+    TForm11 *newVersion = nullptr;  // new version window
+    TForm12 *noUpdate = nullptr;    // no update window
     TForm13 *updateError = nullptr; // update server error window
-    TForm15 *news = nullptr;       // news window
-    TForm17 *startup = nullptr;    // start-up window
+    TForm15 *news = nullptr;        // news window
+    TForm17 *startup = nullptr;     // start-up window
 };
 
 // The running client: its services, its windows and the sound gate that every

@@ -8,8 +8,7 @@ namespace vorbix {
 
 TForm1::TForm1(Client &client, QWidget *parent)
     : QWidget(parent)
-    , client_(client)
-{
+    , client_(client) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Tarnhold Game Client - 1.8.3"));
     setFixedSize(693, 615);
@@ -18,15 +17,15 @@ TForm1::TForm1(Client &client, QWidget *parent)
     flag->hide();
 }
 
-QString TForm1::hoverCueFlag() const { return control<QLabel>(QStringLiteral("Label7"))->text(); }
+QString TForm1::hoverCueFlag() const {
+    return control<QLabel>(QStringLiteral("Label7"))->text();
+}
 
-void TForm1::setHoverCueFlag(const QString &value)
-{
+void TForm1::setHoverCueFlag(const QString &value) {
     control<QLabel>(QStringLiteral("Label7"))->setText(value);
 }
 
-void TForm1::pressCue()
-{
+void TForm1::pressCue() {
     client_.PlaySoundCue(QStringLiteral("press.wav"));
 }
 

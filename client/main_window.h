@@ -22,8 +22,7 @@ class TForm1 : public QWidget {
 public:
     explicit TForm1(Client &client, QWidget *parent = nullptr);
 
-    template <class T> T *control(const QString &name) const
-    {
+    template <class T> T *control(const QString &name) const {
         T *found = findChild<T *>(name);
         Q_ASSERT_X(found, "TForm1::control", qPrintable(name));
         return found;

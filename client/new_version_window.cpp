@@ -4,8 +4,7 @@ namespace vorbix {
 
 TForm11::TForm11(Client &client, QWidget *parent)
     : QDialog(parent)
-    , client_(client)
-{
+    , client_(client) {
     setObjectName(QStringLiteral("TForm11"));
     setWindowTitle(QStringLiteral("New version of Vorbix avaible!"));
     setFixedSize(273, 207);

@@ -4,8 +4,7 @@ namespace vorbix {
 
 TForm12::TForm12(Client &client, QWidget *parent)
     : QDialog(parent)
-    , client_(client)
-{
+    , client_(client) {
     setObjectName(QStringLiteral("TForm12"));
     setWindowTitle(QStringLiteral("Vorbix: Aktualizace / Update"));
     setFixedSize(394, 74);

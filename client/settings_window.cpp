@@ -7,8 +7,7 @@ namespace vorbix {
 
 TForm5::TForm5(Client &client, QWidget *parent)
     : QDialog(parent)
-    , client_(client)
-{
+    , client_(client) {
     setObjectName(QStringLiteral("TForm5"));
     setWindowTitle(QStringLiteral("Vorbix - Nastavení"));
     setFixedSize(306, 579);

@@ -4,8 +4,7 @@ namespace vorbix {
 
 TForm9::TForm9(Client &client, QWidget *parent)
     : QDialog(parent)
-    , client_(client)
-{
+    , client_(client) {
     setObjectName(QStringLiteral("TForm9"));
     setWindowTitle(QStringLiteral("Speedtest of net"));
     setFixedSize(596, 378);

@@ -6,8 +6,7 @@ namespace vorbix {
 
 TForm17::TForm17(Client &client, QWidget *parent)
     : QDialog(parent)
-    , client_(client)
-{
+    , client_(client) {
     setObjectName(QStringLiteral("TForm17"));
     setWindowTitle(QStringLiteral("Vorbix: Inicializace / initialization "));
     setFixedSize(252, 63);

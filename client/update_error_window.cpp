@@ -4,8 +4,7 @@ namespace vorbix {
 
 TForm13::TForm13(Client &client, QWidget *parent)
     : QDialog(parent)
-    , client_(client)
-{
+    , client_(client) {
     setObjectName(QStringLiteral("TForm13"));
     setWindowTitle(QStringLiteral("Chyba / Error"));
     setFixedSize(381, 98);

@@ -24,11 +24,11 @@ public:
         QString caption; // e.g. "EXIT"
     };
     struct Layout {
-        QString className;   // objectName of the window, e.g. "TForm6"
+        QString className; // objectName of the window, e.g. "TForm6"
         QString caption;
         QSize clientSize;
         QStringList lines;
-        QString picture;     // resource path, empty for none
+        QString picture; // resource path, empty for none
         QColor background = Qt::white;
         QColor textColor = Qt::black;
         bool closeBox = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QWidget>
 
 namespace vorbix {
@@ -25,6 +26,19 @@ protected:
 
 private:
     QString resource_;
+};
+
+// A label that reports clicks: the author credit, the flag frames, a row caption.
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    ClickLabel(QWidget *parent, const QString &name, const QString &text);
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
 } // namespace vorbix

@@ -1,8 +1,7 @@
 #include <QApplication>
 #include <QWidget>
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Vorbix Updater - 1.1.1112"));

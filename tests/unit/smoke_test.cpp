@@ -2,4 +2,6 @@
 
 #include <gtest/gtest.h>
 
-TEST(Version, ClientVersionIsTheReleasedOne) { EXPECT_STREQ(vorbix::ClientVersion, "1.8.3"); }
+TEST(Version, ClientVersionIsTheReleasedOne) {
+    EXPECT_STREQ(vorbix::ClientVersion, "1.8.3");
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "client/client_app.h"
+#include "client/web_view.h"
+#include "common/cue_player.h"
+#include "common/launcher.h"
+
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+#include <vector>
+
+namespace vorbix::testing {
+
+// Platform seams that record what the windows asked of them.
+struct Launch {
+    QString path;
+    QString parameters;
+};
+
+class RecordingLauncher : public Launcher {
+public:
+    void LaunchExecutable(const QString &path, const QString &parameters) override {
+        launches.push_back({path, parameters});
+    }
+    std::vector<Launch> launches;
+};
+
+class RecordingBrowser : public BrowserOpener {
+public:
+    void open(const QUrl &url) override { opened.push_back(url); }
+    std::vector<QUrl> opened;
+};
+
+class RecordingCuePlayer : public CuePlayer {
+public:
+    void play(const QString &name) override { played << name; }
+    void playAndWait(const QString &name) override { played << name + QStringLiteral(" (wait)"); }
+    QStringList played;
+};
+
+class RecordingBeeper : public Beeper {
+public:
+    void beep() override { ++beeps; }
+    int beeps = 0;
+};
+
+// A web view that only remembers its calls. visible views get a plain widget so
+// that layout and stacking still hold.
+class RecordingWebView : public WebView {
+public:
+    RecordingWebView(QString name, QWidget *widget);
+    void Navigate(const QUrl &url) override;
+    void Refresh() override { ++refreshes; }
+    QUrl url() const override { return navigations.empty() ? QUrl() : navigations.back(); }
+    QWidget *widget() const override { return widget_; }
+
+    QString name;
+    std::vector<QUrl> navigations;
+    int refreshes = 0;
+
+private:
+    QWidget *widget_;
+};
+
+class RecordingWebViewFactory : public WebViewFactory {
+public:
+    WebView *createView(QWidget *parent, const QString &name, const QRect &geometry) override;
+    WebView *createHiddenView(QObject *owner, const QString &name) override;
+
+    // The view created under this name (the first one if a name repeats), or null.
+    RecordingWebView *view(const QString &name) const;
+    // Every view created under this name, in creation order (views of several windows
+    // share names such as "WebBrowser1").
+    std::vector<RecordingWebView *> views(const QString &name) const;
+
+private:
+    std::vector<std::unique_ptr<RecordingWebView>> views_;
+};
+
+// Recording seams plus a site configuration on made-up addresses.
+struct RecordingServices {
+    RecordingLauncher launcher;
+    RecordingBrowser browser;
+    RecordingCuePlayer cues;
+    RecordingBeeper beeper;
+    RecordingWebViewFactory webViews;
+
+    static SiteConfig testSite();
+    ClientServices services(const SiteConfig &site = testSite());
+};
+
+} // namespace vorbix::testing
