@@ -31,7 +31,7 @@ bool readUpdatePending(const QString &path);
 void writeUpdatePending(const QString &path, bool pending); // throws IniWriteError
 
 struct FileList {
-    std::array<QString, ListSlots> slots; // "N/A" when vacant
+    std::array<QString, ListSlots> names; // slot by slot, "N/A" when vacant
     QString ok;                           // default "false"
 
     // Rejected only when the marker is exactly "false" (a missing marker reads so).

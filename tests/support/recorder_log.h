@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace vorbix::testing {
+
+// What one run of vorbix_recorder was given.
+struct RecorderRecord {
+    QString program; // argv[0]
+    QStringList args;
+    QString cwd;
+};
+
+// The file that vorbix_recorder appends its records to. Construct it, call
+// exportToEnvironment() so that every program started afterwards (detached ones
+// included) writes there, start things, then wait for their records.
+class RecorderLog {
+public:
+    static constexpr char EnvironmentVariable[] = "VORBIX_RECORDER_LOG";
+
+    explicit RecorderLog(QString path);
+
+    const QString &path() const { return path_; }
+    void exportToEnvironment() const;
+
+    // The complete records so far, in the order they were written.
+    std::vector<RecorderRecord> records() const;
+
+    // Waits until at least count records exist, at most timeoutMs, polling while
+    // the event loop runs (when there is one). Returns the records it found.
+    std::vector<RecorderRecord> waitFor(std::size_t count, int timeoutMs = 10000) const;
+
+private:
+    QString path_;
+};
+
+} // namespace vorbix::testing
