@@ -9,18 +9,25 @@
 #include "client/no_update_window.h"
 #include "client/settings_window.h"
 #include "client/speed_test_window.h"
+#include "client/startup_steps.h"
 #include "client/startup_window.h"
 #include "client/update_error_window.h"
 #include "common/cue_player.h"
 
 #include <QCheckBox>
+#include <QDateTime>
+
+#include <cstdio>
 
 namespace vorbix {
 
 Client::Client(ClientServices services)
     : services_(std::move(services)) {}
 
-Client::~Client() = default;
+// Every other window is a child of the main window and goes with it.
+Client::~Client() {
+    delete windows_.main;
+}
 
 void Client::createWindows() {
     windows_.main = new TForm1(*this);
@@ -34,6 +41,7 @@ void Client::createWindows() {
     windows_.updateError = new TForm13(*this, windows_.main);
     windows_.news = new TForm15(*this, windows_.main);
     windows_.startup = new TForm17(*this, windows_.main);
+    connectCommunityControls(*this);
 }
 
 bool Client::soundsOn() const {
@@ -52,6 +60,15 @@ void Client::PlaySoundCueAndWait(const QString &name) {
 
 void Client::playCueUngated(const QString &name) {
     services_.cuePlayer.play(name);
+}
+
+void traceEvent(const char *event) {
+    static const bool tracing = qEnvironmentVariableIsSet("VORBIX_TRACE");
+    if (!tracing)
+        return;
+    std::printf("vorbix-trace %s %lld\n", event,
+                static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+    std::fflush(stdout);
 }
 
 } // namespace vorbix

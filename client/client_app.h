@@ -60,7 +60,8 @@ public:
     Client(const Client &) = delete;
     Client &operator=(const Client &) = delete;
 
-    // Creates the eleven windows in their order; TForm1 is the main window.
+    // Creates the eleven windows in their order; TForm1 is the main window and
+    // owns the others, so they all live until the client ends.
     void createWindows();
 
     ClientServices &services() { return services_; }
@@ -72,12 +73,16 @@ public:
     void PlaySoundCueAndWait(const QString &name);
     // The few cues that sound whatever the option says.
     void playCueUngated(const QString &name);
-
-private:
+    // The sounds option, read from its check box at the moment of use.
     bool soundsOn() const;
 
+private:
     ClientServices services_;
     ClientWindows windows_;
 };
+
+// With VORBIX_TRACE set, prints "vorbix-trace <event> <ms since the epoch>" to
+// standard output: the start-up and join benchmarks read it.
+void traceEvent(const char *event);
 
 } // namespace vorbix

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -11,7 +13,18 @@ class QTimer;
 namespace vorbix {
 
 class Client;
+class ServerList;
+class StatisticsCounters;
 class WebView;
+
+// Switches a timer on; one that is already on keeps its running schedule.
+void switchOn(QTimer *timer);
+
+// White bold captions on the window's black background.
+enum class CaptionSize { Small, Row, Heading };
+void styleCaption(QLabel *label, QPoint position, CaptionSize size);
+QLabel *captionLabel(QWidget *parent, const QString &name, const QString &text, QPoint position,
+                     CaptionSize size);
 
 // The main window: server list, web views, counters, caption buttons, tray icon.
 // Named controls carry their layout name as objectName; other windows reach the
@@ -21,6 +34,7 @@ class TForm1 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm1(Client &client, QWidget *parent = nullptr);
+    ~TForm1() override;
 
     template <class T> T *control(const QString &name) const {
         T *found = findChild<T *>(name);
@@ -33,6 +47,28 @@ public:
     void setHoverCueFlag(const QString &value);
     // On a click of an icon: with sounds on, "press.wav" and the flag set to "1".
     void pressCue();
+    // A pointer move over the named control (or Background): highlights and flag.
+    void pointerMovedOver(const QString &control);
+
+    // Timer ticks. Public so that tests run them without waiting.
+    void Timer6Timer();        // start-up stage 1: the first counter pass
+    void Timer4Timer();        // stage 2: language, status page, settings
+    void updatertTimer();      // stage 3: the update check, which ends the start-up
+    void newsTimer();          // the news window, on top
+    void Timer5Timer();        // clock
+    void onlinecounterTimer(); // counter refresh
+    void Timer2Timer();        // end of the join lock-out
+    void Timer3Timer();        // minimise after a join
+
+    // Minimises the client (all its windows), as the minimise button does.
+    void minimiseClient();
+    // Restores a minimised client; the tray icon's left click.
+    void restoreClient();
+
+    // The tray icon's balloon: the update check sets title and text, then shows it.
+    QString BalloonTitle = QStringLiteral("Vorbix Update");
+    QString BalloonHint = QStringLiteral("Vorbix");
+    void ShowBalloonHint();
 
     // Start-up chain (one-shot timers) and the periodic ones.
     QTimer *Timer6 = nullptr;        // stage 1
@@ -42,6 +78,8 @@ public:
     QTimer *shownew = nullptr;       // opens the new version window
     QTimer *Timer5 = nullptr;        // clock
     QTimer *onlinecounter = nullptr; // counter refresh
+    QTimer *Timer2 = nullptr;        // join lock-out, 7 s
+    QTimer *Timer3 = nullptr;        // minimise after a join, 1.8 s
 
     QSystemTrayIcon *Tray = nullptr;
     QMenu *PopupMenu1 = nullptr;
@@ -55,8 +93,30 @@ public:
     WebView *WebBrowser4 = nullptr;
     WebView *WebBrowser5 = nullptr;
 
+protected:
+    // The first show runs the start-up behind the modal start-up window.
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    class HoverTarget;
+
+    void createTimers();
+    void createChrome();
+    void createLabels();
+    void createWebViews();
+    void createTray();
+    QList<QWidget *> clientWindows();
+    void setProgress(int position);
+    void finishStartup();
+
     Client &client_;
+    std::unique_ptr<HoverTarget> hover_;
+    std::unique_ptr<StatisticsCounters> counters_;
+    std::unique_ptr<ServerList> serverList_;
+    bool shownBefore_ = false;
 };
 
 } // namespace vorbix

@@ -1,13 +1,33 @@
 #include "client/no_update_window.h"
 
+#include <QPushButton>
+
 namespace vorbix {
 
-TForm12::TForm12(Client &client, QWidget *parent)
-    : QDialog(parent)
-    , client_(client) {
-    setObjectName(QStringLiteral("TForm12"));
-    setWindowTitle(QStringLiteral("Vorbix: Aktualizace / Update"));
-    setFixedSize(394, 74);
+namespace {
+
+MessageWindow::Layout noUpdateLayout() {
+    MessageWindow::Layout layout;
+    layout.className = QStringLiteral("TForm12");
+    layout.caption = QStringLiteral("Vorbix: Aktualizace / Update");
+    layout.clientSize = QSize(394, 74);
+    layout.lines = {QStringLiteral("Aktualizace není k dispozici."),
+                    QStringLiteral("No update is available at this time.")};
+    layout.background = Qt::black;
+    layout.textColor = Qt::white;
+    layout.closeBox = true;
+    MessageWindow::Button ok;
+    ok.name = QStringLiteral("Button1");
+    ok.caption = QStringLiteral("OK");
+    layout.buttons.push_back(ok);
+    return layout;
+}
+
+} // namespace
+
+TForm12::TForm12(Client &, QWidget *parent)
+    : MessageWindow(noUpdateLayout(), parent) {
+    connect(button(QStringLiteral("Button1")), &QPushButton::clicked, this, &QDialog::accept);
 }
 
 } // namespace vorbix

@@ -1,19 +1,16 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/message_window.h"
 
 namespace vorbix {
 
 class Client;
 
-// The no update window.
-class TForm12 : public QDialog {
+// The no update window, after the system beep of the update icon.
+class TForm12 : public MessageWindow {
     Q_OBJECT
 public:
     explicit TForm12(Client &client, QWidget *parent = nullptr);
-
-private:
-    Client &client_;
 };
 
 } // namespace vorbix

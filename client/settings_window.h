@@ -2,14 +2,21 @@
 
 #include <QDialog>
 
-class QLabel;
+#include <array>
+#include <functional>
+
 class QCheckBox;
+class QFileDialog;
+class QLabel;
+class QPushButton;
 
 namespace vorbix {
 
 class Client;
+class Picture;
 
-// The settings window.
+// The settings window: its controls are the client's live settings, filled once
+// by the start-up load and saved to data.dat by the save picture.
 class TForm5 : public QDialog {
     Q_OBJECT
 public:
@@ -28,8 +35,38 @@ public:
     QCheckBox *CheckBox1 = nullptr; // sounds
     QCheckBox *CheckBox2 = nullptr; // transparency
 
+    // The path field StaticTextn.
+    QLabel *pathField(int n) const;
+
+    // The start-up load: data.dat into the controls, the options applied;
+    // afterFirstFourPaths runs between the first four paths and the rest.
+    void loadFromFile(const std::function<void()> &afterFirstFourPaths);
+
+    // Browse of row n (Buttonn): the row's dialog, preset to the field's path.
+    void browse(int n);
+    // The save picture (Image1 or Image3): options applied, data.dat written,
+    // the cue, then the window closes. A failed write leaves it open.
+    void Image1Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void addHoverAreas();
+    void addHeadings();
+    void addPathRows();
+    void addOptions();
+    void addSaveButton();
+    QCheckBox *addOption(int top, const QString &caption, const QString &name);
+
     Client &client_;
+    std::array<QFileDialog *, 10> dialogs_{}; // by row number n
+    Picture *Image3 = nullptr;
 };
+
+// Switches translucency of the main window (220 of 255) and the speed test
+// window (230 of 255) on or off.
+void applyTransparency(Client &client, bool on);
 
 } // namespace vorbix

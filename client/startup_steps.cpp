@@ -1,27 +1,23 @@
 #include "client/startup_steps.h"
 
 #include "client/client_app.h"
-#include "client/main_window.h"
-#include "client/startup_window.h"
-
-#include <QProgressBar>
-#include <QTimer>
+#include "client/community_links.h"
+#include "client/language.h"
+#include "client/settings_window.h"
+#include "client/update_check.h"
 
 namespace vorbix {
 
-// Interim bodies until the settings, language and update check land.
-void applyStartupLanguage(Client &) {}
+// applyStartupLanguage and runUpdateCheck live in language.cpp and update_check.cpp.
 
-void loadSettings(Client &, const std::function<void()> &afterFirstFourPaths) {
-    afterFirstFourPaths();
+void loadSettings(Client &client, const std::function<void()> &afterFirstFourPaths) {
+    client.windows().settings->loadFromFile(afterFirstFourPaths);
 }
 
-void runUpdateCheck(Client &client) {
-    client.windows().startup->stav->setValue(100);
-    client.windows().startup->accept();
-    client.windows().main->news->start();
+void connectCommunityControls(Client &client) {
+    connectCommunityOpeners(client);
+    connectLanguageFlags(client);
+    connectUpdateControls(client);
 }
-
-void connectCommunityControls(Client &) {}
 
 } // namespace vorbix

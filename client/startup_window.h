@@ -8,7 +8,8 @@ namespace vorbix {
 
 class Client;
 
-// The start-up window.
+// The start-up window: a progress bar while the start-up stages run. Only the
+// end of the last stage closes it (accept()); the user cannot.
 class TForm17 : public QDialog {
     Q_OBJECT
 public:
@@ -16,8 +17,19 @@ public:
 
     QProgressBar *stav = nullptr;
 
+    void reject() override; // Escape: nothing
+
+signals:
+    // Once, just after the window has first been drawn on the screen.
+    void shownOnScreen();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     Client &client_;
+    bool painted_ = false;
 };
 
 } // namespace vorbix

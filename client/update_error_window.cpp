@@ -1,13 +1,34 @@
 #include "client/update_error_window.h"
 
+#include <QPushButton>
+
 namespace vorbix {
 
-TForm13::TForm13(Client &client, QWidget *parent)
-    : QDialog(parent)
-    , client_(client) {
-    setObjectName(QStringLiteral("TForm13"));
-    setWindowTitle(QStringLiteral("Chyba / Error"));
-    setFixedSize(381, 98);
+namespace {
+
+MessageWindow::Layout updateErrorLayout() {
+    MessageWindow::Layout layout;
+    layout.className = QStringLiteral("TForm13");
+    layout.caption = QStringLiteral("Chyba / Error");
+    layout.clientSize = QSize(381, 98);
+    layout.lines = {QStringLiteral("Chyba připojení k update serveru."),
+                    QStringLiteral("Error of connection to update server.")};
+    layout.picture = QStringLiteral(":/pictures/windows/warning.svg");
+    layout.background = Qt::white;
+    layout.textColor = Qt::black;
+    layout.closeBox = false;
+    MessageWindow::Button ok;
+    ok.name = QStringLiteral("Button1");
+    ok.caption = QStringLiteral("OK");
+    layout.buttons.push_back(ok);
+    return layout;
+}
+
+} // namespace
+
+TForm13::TForm13(Client &, QWidget *parent)
+    : MessageWindow(updateErrorLayout(), parent) {
+    connect(button(QStringLiteral("Button1")), &QPushButton::clicked, this, &QDialog::accept);
 }
 
 } // namespace vorbix

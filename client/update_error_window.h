@@ -1,19 +1,16 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/message_window.h"
 
 namespace vorbix {
 
 class Client;
 
-// The update server error window.
-class TForm13 : public QDialog {
+// The update server error window: the manifest could not be fetched.
+class TForm13 : public MessageWindow {
     Q_OBJECT
 public:
     explicit TForm13(Client &client, QWidget *parent = nullptr);
-
-private:
-    Client &client_;
 };
 
 } // namespace vorbix

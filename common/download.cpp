@@ -1,1 +1,286 @@
-// placeholder until implemented
+#include "common/download.h"
+
+#include "common/app_folder.h"
+#include "common/version.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRandomGenerator>
+#include <QThreadStorage>
+#include <QTimer>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace vorbix {
+
+namespace {
+
+constexpr qint64 ChunkBytes = 1024 * 1024;
+constexpr qint64 ReadBufferBytes = 8 * ChunkBytes; // bounds what Qt holds for us
+constexpr int MaxRedirects = 10;
+
+std::atomic<bool> downloading{false};
+
+// Claims the one download slot of the process for the lifetime of the guard.
+class DownloadSlot {
+public:
+    DownloadSlot() {
+        bool expected = false;
+        held_ = downloading.compare_exchange_strong(expected, true);
+    }
+    ~DownloadSlot() {
+        if (held_)
+            downloading = false;
+    }
+    DownloadSlot(const DownloadSlot &) = delete;
+    DownloadSlot &operator=(const DownloadSlot &) = delete;
+    bool held() const { return held_; }
+
+private:
+    bool held_ = false;
+};
+
+// One manager per thread, reused so connections and settings are set up once.
+// QThreadStorage deletes it when its thread ends (for the main thread: with the
+// application object).
+QNetworkAccessManager &threadNetwork() {
+    static QThreadStorage<QNetworkAccessManager *> managers;
+    if (!managers.hasLocalData())
+        managers.setLocalData(new QNetworkAccessManager);
+    return *managers.localData();
+}
+
+bool hasWriteBit(const QString &path) {
+    return QFile::permissions(path) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
+}
+
+// A folder or file without any write bit counts as read-only even for root, as the
+// read-only attribute does on Windows; a folder cannot be replaced by a file.
+bool isWritableTarget(const QString &targetPath) {
+    const QFileInfo target(targetPath);
+    if (target.isDir() || (target.exists() && !hasWriteBit(targetPath)))
+        return false;
+    return hasWriteBit(target.absolutePath());
+}
+
+// The body's file: a new file beside the target, renamed over it only when complete and
+// removed in every other case. Unlike QSaveFile it does not force the data to disk
+// first: that sync costs a third of a large download, and a failed download must
+// leave the old file, which the rename alone guarantees.
+class StagedFile {
+public:
+    explicit StagedFile(QString targetPath)
+        : targetPath_(std::move(targetPath)) {}
+    ~StagedFile() {
+        if (!committed_ && !file_.fileName().isEmpty()) {
+            file_.close();
+            file_.remove();
+        }
+    }
+    StagedFile(const StagedFile &) = delete;
+    StagedFile &operator=(const StagedFile &) = delete;
+
+    // Creates the file under a fresh name (with the user's default permissions).
+    bool open() {
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            const QString name =
+                QStringLiteral("%1.%2.part")
+                    .arg(targetPath_)
+                    .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+            file_.setFileName(name);
+            if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                return true;
+            if (!QFile::exists(name))
+                break; // not a clash of names: the folder refuses new files
+        }
+        file_.setFileName(QString());
+        return false;
+    }
+
+    QFile &file() { return file_; }
+
+    // Replaces the target; the replaced file's permissions carry over (an executable
+    // stays executable).
+    bool commit() {
+        if (!file_.flush())
+            return false;
+        file_.close();
+        if (QFile::exists(targetPath_))
+            file_.setPermissions(QFile::permissions(targetPath_));
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(file_.fileName()).toStdString(),
+                                QFile::encodeName(targetPath_).toStdString(), error);
+        committed_ = !error;
+        return committed_;
+    }
+
+private:
+    QString targetPath_;
+    QFile file_;
+    bool committed_ = false;
+};
+
+bool isSuccess(const QNetworkReply &reply) {
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status >= 200 && status <= 299;
+}
+
+qint64 expectedLength(const QNetworkReply &reply) {
+    bool ok = false;
+    const qint64 length = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+    return ok && length >= 0 ? length : -1;
+}
+
+QNetworkRequest requestFor(const QUrl &url) {
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(MaxRedirects);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setHeader(QNetworkRequest::UserAgentHeader,
+                      QByteArray("Vorbix/") + QByteArray(ClientVersion));
+    // The file exactly as published: no transfer compression to undo.
+    request.setRawHeader("Accept-Encoding", "identity");
+    return request;
+}
+
+// Moves one reply's body into the file, chunk by chunk through one reused buffer, while
+// the caller waits in a local event loop.
+class Transfer {
+public:
+    Transfer(QNetworkReply &reply, QFile &file, const DownloadProgress &progress,
+             const DownloadSink &stored)
+        : reply_(reply)
+        , file_(file)
+        , progress_(progress)
+        , stored_(stored)
+        , buffer_(ChunkBytes) {}
+
+    // True when the whole body of a 2xx answer is in the file.
+    bool run(std::chrono::milliseconds stallLimit) {
+        QEventLoop loop;
+        stall_.setSingleShot(true);
+        stall_.setInterval(stallLimit);
+        QObject::connect(&stall_, &QTimer::timeout, &reply_, [this] { fail(); });
+        const auto progressed = [this] {
+            stall_.start();
+        };
+        QObject::connect(&reply_, &QNetworkReply::metaDataChanged, &stall_, progressed);
+        QObject::connect(&reply_, &QNetworkReply::redirected, &stall_, progressed);
+        QObject::connect(&reply_, &QNetworkReply::readyRead, &stall_, [this] { receive(); });
+        QObject::connect(&reply_, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        stall_.start();
+        // Painting and timers go on; keyboard and mouse wait until the download has ended.
+        if (!reply_.isFinished())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        stall_.stop();
+        return !failed_ && reply_.error() == QNetworkReply::NoError && isSuccess(reply_) &&
+               drain() && complete();
+    }
+
+private:
+    void receive() {
+        stall_.start();
+        if (!isSuccess(reply_)) {
+            // An error answer: Qt ends it by itself; its body is never stored.
+            failed_ = true;
+            reply_.skip(reply_.bytesAvailable());
+        } else if (!failed_ && !drain()) {
+            fail();
+        }
+    }
+
+    // A connection closed early can end without an error from Qt: a body shorter than its
+    // announced length is a broken transfer, never a file.
+    bool complete() const {
+        const qint64 announced = expectedLength(reply_);
+        return announced < 0 || done_ == announced;
+    }
+
+    void fail() {
+        failed_ = true;
+        reply_.abort();
+    }
+
+    // False when the file refused the bytes.
+    bool drain() {
+        bool moved = false;
+        while (reply_.bytesAvailable() > 0) {
+            const qint64 got = reply_.read(buffer_.data(), ChunkBytes);
+            if (got <= 0)
+                break;
+            if (file_.write(buffer_.data(), got) != got)
+                return false;
+            if (stored_)
+                stored_(buffer_.data(), got);
+            done_ += got;
+            moved = true;
+        }
+        if (moved && progress_)
+            progress_(done_, expectedLength(reply_));
+        return true;
+    }
+
+    QNetworkReply &reply_;
+    QFile &file_;
+    const DownloadProgress &progress_;
+    const DownloadSink &stored_;
+    std::vector<char> buffer_;
+    QTimer stall_;
+    qint64 done_ = 0;
+    bool failed_ = false;
+};
+
+} // namespace
+
+UrlDownloader::UrlDownloader(std::chrono::milliseconds stallLimit)
+    : stallLimit_(stallLimit) {}
+
+bool UrlDownloader::busy() {
+    return downloading;
+}
+
+bool UrlDownloader::fetch(const QUrl &url, const QString &targetPath,
+                          const DownloadProgress &progress, const DownloadSink &stored) {
+    DownloadSlot slot;
+    if (!slot.held() || !QCoreApplication::instance())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != "http" && scheme != "https"))
+        return false;
+    if (!isWritableTarget(targetPath))
+        return false;
+    StagedFile staged(targetPath);
+    if (!staged.open())
+        return false;
+
+    const std::unique_ptr<QNetworkReply> reply(threadNetwork().get(requestFor(url)));
+    reply->setReadBufferSize(ReadBufferBytes);
+    return Transfer(*reply, staged.file(), progress, stored).run(stallLimit_) && staged.commit();
+}
+
+bool DownloadToAppFolder(const QString &url, const QString &name) {
+    return DownloadToAppFolder(url, name, UrlDownloader::DefaultStallLimit);
+}
+
+bool DownloadToAppFolder(const QString &url, const QString &name,
+                         std::chrono::milliseconds stallLimit) {
+    try {
+        const QString target = AppFolder::file(name);
+        QFile::remove(target); // outcome ignored: a file that stays is simply overwritten
+        return UrlDownloader(stallLimit).fetch(QUrl(url), target);
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace vorbix

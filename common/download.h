@@ -9,6 +9,9 @@
 namespace vorbix {
 
 using DownloadProgress = std::function<void(qint64 done, qint64 total)>;
+// Sees every piece of the body as it is stored, in order: together they are exactly the
+// bytes of the file that a successful fetch leaves.
+using DownloadSink = std::function<void(const char *bytes, qint64 size)>;
 
 // HTTP GET of one resource into one file. Only a 2xx answer counts; a broken
 // connection or no progress for the stall limit fails. The body goes to a
@@ -24,7 +27,12 @@ public:
 
     explicit UrlDownloader(std::chrono::milliseconds stallLimit = DefaultStallLimit);
 
-    bool fetch(const QUrl &url, const QString &targetPath, const DownloadProgress &progress = {});
+    // http and https only; redirects are followed unless they lead from https to http.
+    // The target's folder must exist (none is created); a target that is a folder, or a
+    // file or folder without any write bit, fails before anything is fetched. Progress
+    // gets the bytes stored so far and the announced length, or -1 when none was.
+    bool fetch(const QUrl &url, const QString &targetPath, const DownloadProgress &progress = {},
+               const DownloadSink &stored = {});
 
     static bool busy();
 
@@ -35,5 +43,8 @@ private:
 // Deletes AppFolder + name, then downloads url into it. Never throws, never shows
 // anything; true when the download completed.
 bool DownloadToAppFolder(const QString &url, const QString &name);
+// The same with a stall limit of its own instead of the default.
+bool DownloadToAppFolder(const QString &url, const QString &name,
+                         std::chrono::milliseconds stallLimit);
 
 } // namespace vorbix

@@ -1,3 +1,303 @@
-int main() {
-    return 0;
+// vorbix_release: the publisher's command line. Creates signing keys and publishes
+// a release folder as a signed update folder of the site.
+
+#include "common/ini_file.h"
+#include "common/signature.h"
+#include "common/update_files.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+
+namespace {
+
+using namespace vorbix;
+
+constexpr int ExitFailure = 1;
+constexpr int ExitMisuse = 2;
+constexpr qint64 CopyPiece = 1 << 20;
+
+const char Usage[] = "usage: vorbix_release keygen <secret-key-file> | "
+                     "pubkey <secret-key-file> [--site-ini <file>] | "
+                     "publish --key <secret-key-file> --version <ver> --new1 <text> --new2 <text> "
+                     "--from <release folder> --to <update folder>";
+
+// A mistake of the caller: exit code 2.
+struct Misuse : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// Something that went wrong while doing what was asked: exit code 1.
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string text(const QString &s) {
+    return s.toStdString();
+}
+
+void printLine(FILE *stream, const std::string &line) {
+    std::fprintf(stream, "%s\n", line.c_str());
+}
+
+signature::SigningKey readSecretKey(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Misuse("cannot read secret key file " + text(path));
+    QByteArray content = file.read(2 * signature::SeedBytes + 2);
+    auto key = signature::SigningKey::fromSeedHex(content);
+    content.fill('\0');
+    if (!key)
+        throw Misuse("not a secret key file: " + text(path));
+    return std::move(*key);
+}
+
+void keygen(const QString &path) {
+    QFile file(path);
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        throw Misuse("refusing to overwrite " + text(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw Failure("cannot create " + text(path) + ": " + text(file.errorString()));
+    const auto key = signature::SigningKey::generate();
+    QByteArray line = key.seedHex() + '\n';
+    const bool written = file.write(line) == line.size() && file.flush();
+    line.fill('\0');
+    file.close();
+    if (!written) {
+        file.remove();
+        throw Failure("cannot write " + text(path));
+    }
+    printLine(stdout, signature::toHex(key.publicKey()).toStdString());
+}
+
+// Prints the public key; with a site.ini, also makes it the key that the programs
+// of that folder trust, leaving every other line of the file as it was.
+void pubkey(const QStringList &args) {
+    if (args.size() != 1 && !(args.size() == 3 && args[1] == QLatin1String("--site-ini")))
+        throw Misuse("usage: vorbix_release pubkey <secret-key-file> [--site-ini <file>]");
+    const QByteArray publicKey = signature::toHex(readSecretKey(args[0]).publicKey());
+    if (args.size() == 3) {
+        try {
+            IniFile(args[2]).write(QStringLiteral("Site"), QStringLiteral("UpdatePublicKey"),
+                                   QString::fromLatin1(publicKey));
+        } catch (const IniWriteError &error) {
+            throw Failure(error.what());
+        }
+    }
+    printLine(stdout, publicKey.toStdString());
+}
+
+struct PublishOptions {
+    QString key, version, new1, new2, from, to;
+};
+
+PublishOptions parsePublishOptions(const QStringList &args) {
+    PublishOptions options;
+    const std::map<QString, QString *> fields{
+        {"--key", &options.key},   {"--version", &options.version}, {"--new1", &options.new1},
+        {"--new2", &options.new2}, {"--from", &options.from},       {"--to", &options.to}};
+    std::map<QString, bool> seen;
+    for (qsizetype i = 0; i < args.size(); i += 2) {
+        const auto field = fields.find(args[i]);
+        if (field == fields.end())
+            throw Misuse("unknown option " + text(args[i]));
+        if (i + 1 >= args.size())
+            throw Misuse("option " + text(args[i]) + " needs a value");
+        if (seen[args[i]])
+            throw Misuse("option " + text(args[i]) + " given twice");
+        seen[args[i]] = true;
+        *field->second = args[i + 1];
+    }
+    for (const auto &[name, value] : fields) {
+        if (!seen[name])
+            throw Misuse("missing option " + text(name));
+    }
+    return options;
+}
+
+// A value for version.inf: one line that a reader gets back unchanged.
+void checkManifestValue(const QString &option, const QString &value) {
+    if (value.contains('\n') || value.contains('\r'))
+        throw Misuse(text(option) + " must be one line");
+    if (value != value.trimmed())
+        throw Misuse(text(option) + " must not begin or end with blanks");
+    if (value.size() > 2047)
+        throw Misuse(text(option) + " is longer than 2047 characters");
+}
+
+// Names of the files that every update folder carries besides the release.
+bool isReservedName(const QString &name) {
+    static const QStringList reserved{update_files::VersionFile,    update_files::ListFile,
+                                      update_files::StateFile,      signature::SumsFile,
+                                      signature::SumsSignatureFile, update_files::Vacant};
+    return reserved.contains(name, Qt::CaseInsensitive);
+}
+
+// A listed name is used unchanged as a URL path, an INI value and a path in the
+// player's folder; only plain names survive all three.
+void checkReleaseName(const QString &name) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_.-]+(/[A-Za-z0-9_.-]+)*$"));
+    if (!plain.match(name).hasMatch())
+        throw Misuse("unsafe file name \"" + text(name) +
+                     "\": use letters, digits, '.', '_', '-' and '/' between folders");
+    for (const QString &part : name.split('/')) {
+        if (part == QLatin1String("..") || part == QLatin1String("."))
+            throw Misuse("unsafe file name \"" + text(name) + "\": no '.' or '..' parts");
+    }
+    if (isReservedName(name))
+        throw Misuse("file name \"" + text(name) + "\" is reserved for the update folder");
+}
+
+QStringList releaseNames(const QString &from) {
+    const QDir root(from);
+    if (!root.exists())
+        throw Misuse("no such folder: " + text(from));
+    QStringList names;
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        const QString name = root.relativeFilePath(entry.filePath());
+        if (entry.isSymLink() || !(entry.isFile() || entry.isDir()))
+            throw Misuse("not a plain file or folder: " + text(name));
+        if (entry.isFile()) {
+            checkReleaseName(name);
+            names << name;
+        }
+    }
+    if (names.size() > update_files::ListSlots)
+        throw Misuse("too many files: " + std::to_string(names.size()) + ", at most " +
+                     std::to_string(update_files::ListSlots));
+    names.sort();
+    return names;
+}
+
+void writeWhole(const QString &path, const QByteArray &content) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        throw Failure("cannot write " + text(path) + ": " + text(file.errorString()));
+}
+
+// Streams source into target, which appears only when complete.
+void copyWhole(const QString &source, const QString &target) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw Failure("cannot read " + text(source) + ": " + text(in.errorString()));
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        throw Failure("cannot write " + text(target) + ": " + text(out.errorString()));
+    QByteArray piece(CopyPiece, Qt::Uninitialized);
+    qint64 got = 0;
+    while ((got = in.read(piece.data(), piece.size())) > 0) {
+        if (out.write(piece.constData(), got) != got)
+            break;
+    }
+    if (got != 0 || !out.commit())
+        throw Failure("cannot copy " + text(source) + " to " + text(target));
+}
+
+QByteArray iniSection(const std::vector<std::pair<QString, QString>> &keys) {
+    QByteArray content = "[" + update_files::Section.toUtf8() + "]\n";
+    for (const auto &[key, value] : keys)
+        content += key.toUtf8() + '=' + value.toUtf8() + '\n';
+    return content;
+}
+
+QByteArray listFile(const QStringList &names) {
+    std::vector<std::pair<QString, QString>> keys;
+    for (int slot = 0; slot < update_files::ListSlots; ++slot)
+        keys.emplace_back(QStringLiteral("file%1").arg(slot),
+                          slot < names.size() ? names[slot] : update_files::Vacant);
+    keys.emplace_back(QStringLiteral("ok"), QStringLiteral("true"));
+    return iniSection(keys);
+}
+
+void publish(const QStringList &args) {
+    const PublishOptions options = parsePublishOptions(args);
+    const auto key = readSecretKey(options.key);
+    for (const auto &[option, value] : {std::pair{"--version", options.version},
+                                        {"--new1", options.new1},
+                                        {"--new2", options.new2}})
+        checkManifestValue(option, value);
+    if (options.version.isEmpty())
+        throw Misuse("--version must not be empty");
+    const QStringList names = releaseNames(options.from);
+    if (QFileInfo(options.from).canonicalFilePath() == QFileInfo(options.to).canonicalFilePath())
+        throw Misuse("--from and --to must be different folders");
+
+    const QDir to(options.to);
+    if (!to.mkpath(QStringLiteral(".")))
+        throw Failure("cannot create " + text(options.to));
+
+    // The files first and the manifest last, so that a client never sees a
+    // release whose files are not there yet.
+    QByteArray sums;
+    for (const QString &name : names) {
+        const QString target = to.filePath(name);
+        if (!QDir().mkpath(QFileInfo(target).path()))
+            throw Failure("cannot create the folder of " + text(target));
+        copyWhole(QDir(options.from).filePath(name), target);
+        // The digest of what was written, not of what was meant to be.
+        const auto digest = signature::sha256OfFile(target);
+        if (!digest)
+            throw Failure("cannot read back " + text(target));
+        sums += signature::toHex(*digest) + "  " + name.toUtf8() + '\n';
+    }
+    writeWhole(to.filePath(signature::SumsFile), sums);
+    writeWhole(to.filePath(signature::SumsSignatureFile), signature::toHex(key.sign(sums)) + '\n');
+    writeWhole(to.filePath(update_files::ListFile), listFile(names));
+    writeWhole(
+        to.filePath(update_files::VersionFile),
+        iniSection({{"ver", options.version}, {"new1", options.new1}, {"new2", options.new2}}));
+    printLine(stdout, "published " + text(options.version) + ": " + std::to_string(names.size()) +
+                          " files into " + text(options.to));
+}
+
+void run(const QStringList &args) {
+    if (args.isEmpty())
+        throw Misuse(Usage);
+    const QString command = args.first();
+    const QStringList rest = args.mid(1);
+    if (command == QLatin1String("keygen")) {
+        if (rest.size() != 1)
+            throw Misuse("usage: vorbix_release keygen <secret-key-file>");
+        keygen(rest.first());
+    } else if (command == QLatin1String("pubkey")) {
+        pubkey(rest);
+    } else if (command == QLatin1String("publish")) {
+        publish(rest);
+    } else {
+        throw Misuse("unknown command " + text(command) + "; " + Usage);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    if (!signature::initialise()) {
+        printLine(stderr, "vorbix_release: the cryptography library cannot start");
+        return ExitFailure;
+    }
+    try {
+        run(args);
+        return 0;
+    } catch (const Misuse &error) {
+        printLine(stderr, std::string("vorbix_release: ") + error.what());
+        return ExitMisuse;
+    } catch (const Failure &error) {
+        printLine(stderr, std::string("vorbix_release: ") + error.what());
+        return ExitFailure;
+    }
 }

@@ -10,6 +10,8 @@ RecordingWebView::RecordingWebView(QString viewName, QWidget *widget)
 
 void RecordingWebView::Navigate(const QUrl &url) {
     navigations.push_back(url);
+    if (onNavigate)
+        onNavigate(url);
 }
 
 WebView *RecordingWebViewFactory::createView(QWidget *parent, const QString &name,

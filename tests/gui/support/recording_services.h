@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,9 +36,19 @@ public:
 
 class RecordingCuePlayer : public CuePlayer {
 public:
-    void play(const QString &name) override { played << name; }
-    void playAndWait(const QString &name) override { played << name + QStringLiteral(" (wait)"); }
+    void play(const QString &name) override {
+        played << name;
+        if (onPlay)
+            onPlay(name);
+    }
+    void playAndWait(const QString &name) override {
+        played << name + QStringLiteral(" (wait)");
+        if (onPlay)
+            onPlay(name);
+    }
     QStringList played;
+    // Runs as each cue starts, so a test can look at the moment of the cue.
+    std::function<void(const QString &)> onPlay;
 };
 
 class RecordingBeeper : public Beeper {
@@ -59,6 +70,8 @@ public:
     QString name;
     std::vector<QUrl> navigations;
     int refreshes = 0;
+    // Runs on every Navigate after it was recorded; a test may make it throw.
+    std::function<void(const QUrl &)> onNavigate;
 
 private:
     QWidget *widget_;

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+namespace vorbix::settings {
+
+// data.dat in the app folder: the executable paths, the two options and the two
+// flags of the update check. Values are plain text, compared exactly.
+inline const QString File = QStringLiteral("data.dat");
+inline const QString PathSection = QStringLiteral("Setting");
+inline const QString SoundsSection = QStringLiteral("Sounds");
+inline const QString TransparencySection = QStringLiteral("Transparency");
+inline const QString EnabledKey = QStringLiteral("enabled");
+inline const QString FirstKey = QStringLiteral("first");
+inline const QString NotShowKey = QStringLiteral("notshow");
+
+// The caption of a path field whose path was never chosen.
+inline const QString Placeholder = QStringLiteral("cesta");
+
+struct PathKey {
+    const char *key;
+    int field; // n of the settings window's StaticTextn
+};
+
+// In the order of the load and of the save; the first four are read before the
+// progress step between them.
+inline constexpr std::array<PathKey, 9> PathKeys{{{"csloc", 1},
+                                                  {"codloc", 2},
+                                                  {"cod210loc", 3},
+                                                  {"cod213loc", 4},
+                                                  {"avploc", 5},
+                                                  {"vnt", 6},
+                                                  {"ts", 9},
+                                                  {"ut", 7},
+                                                  {"ut2004", 8}}};
+inline constexpr int PathsBeforeProgressStep = 4;
+
+// An option is off only when stored as exactly "0".
+inline bool optionOn(const QString &stored) {
+    return stored != QLatin1String("0");
+}
+inline QString optionValue(bool on) {
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// What the save writes; paths indexed like PathKeys.
+struct Values {
+    std::array<QString, PathKeys.size()> paths;
+    bool sounds = true;
+    bool transparency = true;
+};
+
+class Store {
+public:
+    explicit Store(QString path);
+
+    QString readPath(const PathKey &key) const;
+    bool soundsOn() const;
+    bool transparencyOn() const;
+    // "true" until the settings have been saved once.
+    QString first() const;
+    QString notShow() const;
+
+    // Every key in its order, then first = "false". Throws IniWriteError at the
+    // first write that fails; keys written before it stay written.
+    void save(const Values &values) const;
+    void writeNotShow(bool notShow) const; // throws IniWriteError
+
+private:
+    QString path_;
+};
+
+} // namespace vorbix::settings

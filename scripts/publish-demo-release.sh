@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# publish-demo-release.sh <build dir> <site root> <app dir>
+# Publishes the signed demo release 1.8.4 into the demo site's update folder and makes
+# the app folder trust its key. The key pair is made once per build dir and stays
+# there (build dirs are never committed).
+set -euo pipefail
+
+if [ $# -ne 3 ]; then
+    echo "usage: $0 <build dir> <site root> <app dir>" >&2
+    exit 2
+fi
+build=$1
+site_root=$2
+app=$3
+tool=$app/vorbix_release
+[ -x "$tool" ] || { echo "$0: $tool is missing; build first" >&2; exit 1; }
+
+key_dir=$build/release-key
+key=$key_dir/demo-release.key
+if [ ! -f "$key" ]; then
+    mkdir -p "$key_dir"
+    chmod 700 "$key_dir"
+    "$tool" keygen "$key" >/dev/null
+fi
+
+release=$(mktemp -d)
+trap 'rm -rf "$release"' EXIT
+
+cat >"$release/readme-1.8.4.txt" <<'TEXT'
+Vorbix 1.8.4
+============
+
+Co je nového / What is new:
+- Zvuk tlačítek je znovu nahraný. / The button sound was recorded again.
+- Tento soubor s poznámkami k vydání. / This file of release notes.
+
+Tarnhold
+TEXT
+# The button cue goes out again, so that an update replaces a file the player has.
+if [ -f "$app/press.wav" ]; then
+    cp "$app/press.wav" "$release/press.wav"
+fi
+
+"$tool" publish --key "$key" --version 1.8.4 \
+    --new1 "Znovu nahraný zvuk tlačítek a poznámky k vydání." \
+    --new2 "Button sound recorded again and release notes." \
+    --from "$release" --to "$site_root/serverstatus/update" >/dev/null
+"$tool" pubkey "$key" --site-ini "$app/site.ini" >/dev/null
+echo "Published the signed demo release 1.8.4 into $site_root/serverstatus/update"

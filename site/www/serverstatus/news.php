@@ -1,0 +1,19 @@
+<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<title>Tarnhold news</title>
+<style>
+body{margin:0;padding:1px 3px;background:#000;color:#cfd5c8;font:9px/1.3 Tahoma,Verdana,"DejaVu Sans",sans-serif;overflow:hidden}
+p{margin:0 0 1px;white-space:nowrap;overflow:hidden;text-overflow:ellipsis}
+b{color:#8fd14f}
+</style>
+</head>
+<body>
+<p><b>15.12.</b> Vorbix 1.8.3 released</p>
+<p><b>02.12.</b> CoD2 No fog: new map rotation</p>
+<p><b>28.11.</b> TH^GunGame moved to cs2</p>
+<p><b>20.11.</b> RENT servers for clans</p>
+<p><b>14.11.</b> UT2004 Onslaught is back</p>
+</body>
+</html>

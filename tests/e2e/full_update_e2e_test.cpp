@@ -1,0 +1,203 @@
+// One whole update with the real programs under Xvfb: the client finds a release
+// signed by the real release tool on a loopback site, "Ano / Yes" hands over to the
+// real updater, Start installs the release, and Exit starts the client again (a
+// recorder in its place, so that no second full client has to come up).
+#include "tests/e2e/client_e2e.h"
+#include "tests/support/recorder_log.h"
+
+#include <algorithm>
+#include <csignal>
+#include <map>
+#include <sys/types.h>
+#include <vector>
+
+namespace vorbix::e2e {
+namespace {
+
+const QString NewVersionTitle = QStringLiteral("New version of Vorbix avaible!");
+const QString UpdaterTitle = QStringLiteral("Vorbix Updater - 1.1.1112");
+const QString ReleaseTool = QStringLiteral(VORBIX_APP_DIR "/vorbix_release");
+
+// Middles of the controls, in their windows' client coordinates.
+constexpr QPoint YesButton{8 + 60, 134 + 11};    // "Ano / Yes" of the new version window
+constexpr QPoint StartButton{8 + 44, 108 + 13};  // updater "Start"
+constexpr QPoint ExitButton{103 + 45, 108 + 13}; // updater "Exit"
+constexpr QPoint LogBox{215 + 7, 113 + 8};       // updater "Log"
+
+// The sound cues that a build puts beside the programs.
+const QStringList Cues{"press.wav", "click.wav",    "tada.wav", "tada2.wav",
+                       "tada3.wav", "firstrun.wav", "error.wav"};
+
+const QStringList CounterFiles{QStringLiteral("statistic.inf"), QStringLiteral("online.inf")};
+
+QByteArray runTool(const QStringList &args) {
+    QProcess process;
+    process.start(ReleaseTool, args);
+    EXPECT_TRUE(process.waitForFinished(30000)) << args.join(' ').toStdString();
+    EXPECT_EQ(process.exitCode(), 0)
+        << args.join(' ').toStdString() << ": " << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput().trimmed();
+}
+
+// The running processes whose executable is exactly this file. The client starts
+// the updater detached, so the test knows it only this way.
+std::vector<pid_t> processesOf(const QString &executable) {
+    const QString target = QFileInfo(executable).canonicalFilePath();
+    std::vector<pid_t> found;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isProcess = false;
+        const pid_t pid = entry.toInt(&isProcess);
+        if (isProcess && QFileInfo("/proc/" + entry + "/exe").symLinkTarget() == target)
+            found.push_back(pid);
+    }
+    return found;
+}
+
+// Waits for the window only while its program runs, so that a program that has died
+// fails the test at once.
+QString waitForWindowWhile(const QString &title, const std::function<bool()> &running) {
+    QString window;
+    waitFor(
+        [&] {
+            window = visibleWindow(title);
+            return !window.isEmpty() || !running();
+        },
+        120000);
+    return window;
+}
+
+// Clicks until the click has shown its effect: a button that its program enables a
+// moment later is pressed as soon as it takes the click. Bounded.
+bool clickUntil(const QString &window, QPoint at, const std::function<bool()> &effect) {
+    for (int attempt = 0; attempt < 60; ++attempt) {
+        clickAt(window, at);
+        if (waitFor(effect, 1000))
+            return true;
+    }
+    return false;
+}
+
+class FullUpdateEndToEnd : public ClientEndToEnd {
+protected:
+    void SetUp() override {
+        ClientEndToEnd::SetUp();
+        for (const QString &name : QStringList{"vorbix_update"} + Cues)
+            ASSERT_TRUE(QFile::copy(QStringLiteral(VORBIX_APP_DIR "/") + name, appFile(name)))
+                << name.toStdString();
+        QFile::setPermissions(appFile("vorbix_update"),
+                              QFile::permissions(VORBIX_APP_DIR "/vorbix_update"));
+        writeFile(siteRoot + "/serverstatus/statistic/pocet.inc", "4711");
+        writeFile(siteRoot + "/serverstatus/statistic/online/online.inc", "3");
+    }
+
+    void TearDown() override {
+        for (const pid_t updater : processesOf(appFile("vorbix_update")))
+            ::kill(updater, SIGKILL);
+        ClientEndToEnd::TearDown();
+    }
+
+    // The release in the site's update folder, signed with a key made here, which
+    // the app folder's site.ini then trusts.
+    void publishRelease(const std::map<QString, QByteArray> &files) {
+        const QString key = dir.filePath("release.key");
+        runTool({"keygen", key});
+        for (const auto &[name, bytes] : files)
+            writeFile(dir.filePath("release/" + name), bytes);
+        runTool({"publish", "--key", key, "--version", "1.8.4", "--new1", "Nový zvuk tlačítek",
+                 "--new2", "New button sound", "--from", dir.filePath("release"), "--to",
+                 siteRoot + "/serverstatus/update"});
+        writeSiteIni(startSite());
+        runTool({"pubkey", key, "--site-ini", appFile("site.ini")});
+    }
+
+    bool clientRunning() {
+        client.waitForFinished(0); // takes note of an exit
+        return client.state() != QProcess::NotRunning;
+    }
+
+    bool updaterRunning() const { return !processesOf(appFile("vorbix_update")).empty(); }
+
+    bool countersPresent() const {
+        return std::all_of(CounterFiles.begin(), CounterFiles.end(),
+                           [this](const QString &name) { return QFile::exists(appFile(name)); });
+    }
+
+    bool countersGone() const {
+        return std::none_of(CounterFiles.begin(), CounterFiles.end(),
+                            [this](const QString &name) { return QFile::exists(appFile(name)); });
+    }
+};
+
+TEST_F(FullUpdateEndToEnd, TheClientHandsOverAndTheUpdaterInstallsTheReleaseAndRestartsIt) {
+    const std::map<QString, QByteArray> release{
+        {"press.wav", readFile(VORBIX_APP_DIR "/tada.wav")}, // a new sound over the old one
+        {"readme-1.8.4.txt", "Vorbix 1.8.4\nNew button sound.\n"}};
+    ASSERT_NE(readFile(appFile("press.wav")), release.at("press.wav"));
+    publishRelease(release);
+    writeFile(appFile("data.dat"), "[Setting]\r\nfirst=false\r\n");
+    const testing::RecorderLog launches(dir.filePath("launches.log"));
+    launches.exportToEnvironment();
+
+    // The client finds the release and offers it.
+    startClient();
+    const QString offer = waitForWindowWhile(NewVersionTitle, [&] { return clientRunning(); });
+    ASSERT_FALSE(offer.isEmpty()) << "the new version window never appeared";
+    ASSERT_TRUE(waitFor([&] { return countersPresent(); })) << "the counters never came";
+    EXPECT_EQ(readFile(appFile("update.dat")), "[Setting]\r\nready=true\r\n");
+    QThread::msleep(500);
+    screenshot("full_update_e2e_new_version");
+
+    // "Ano / Yes": the client closes and the updater comes up with the list.
+    clickAt(offer, YesButton);
+    ASSERT_TRUE(client.waitForFinished(60000)) << "the client did not close";
+    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
+    EXPECT_TRUE(countersGone()) << "the client's close left its counter files";
+    const QString updater = waitForWindowWhile(UpdaterTitle, [&] { return updaterRunning(); });
+    ASSERT_FALSE(updater.isEmpty()) << "the updater never appeared";
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(appFile("list.inf")); }))
+        << "the updater never fetched the file list";
+
+    // Start, as soon as the updater enables it; the run ends by deleting the list.
+    clickAt(updater, LogBox);
+    ASSERT_TRUE(clickUntil(updater, StartButton, [&] {
+        return !QFile::exists(appFile("list.inf"));
+    })) << "the update run never ended";
+    QThread::msleep(500);
+    screenshot("full_update_e2e_updater_done");
+
+    // Exit starts the client again from the app folder.
+    ASSERT_TRUE(QFile::remove(appFile("Vorbix")));
+    ASSERT_TRUE(QFile::copy(VORBIX_RECORDER, appFile("Vorbix")));
+    clickAt(updater, ExitButton);
+    EXPECT_TRUE(waitFor([&] { return !updaterRunning(); })) << "Exit did not end the updater";
+    const auto started = launches.waitFor(1, 30000);
+    ASSERT_EQ(started.size(), 1u) << "the client was not started again";
+    EXPECT_EQ(QFileInfo(started[0].program).fileName(), "Vorbix");
+    EXPECT_TRUE(started[0].args.isEmpty());
+    EXPECT_EQ(QDir(started[0].cwd).canonicalPath(), QDir(app).canonicalPath());
+
+    // What the update leaves: the client's flag, the release, its manifest, and nothing else.
+    EXPECT_EQ(readFile(appFile("update.dat")), "[Setting]\r\nready=true\r\n");
+    EXPECT_EQ(readFile(appFile("version.inf")),
+              readFile(siteRoot + "/serverstatus/update/version.inf"));
+    for (const auto &[name, bytes] : release) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(readFile(appFile(name)), bytes);
+    }
+    QStringList expected =
+        Cues + QStringList{"Vorbix",     "vorbix_update", "site.ini",        "data.dat",
+                           "update.dat", "version.inf",   "readme-1.8.4.txt"};
+    QStringList found = QDir(app).entryList(QDir::Files | QDir::Hidden);
+    expected.sort();
+    found.sort();
+    EXPECT_EQ(found, expected);
+}
+
+} // namespace
+} // namespace vorbix::e2e
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,98 @@
+// The real client from start to close under Xvfb against the demo site: the
+// start-up window gives way to the main window, the counters come in, a click on a
+// join button starts the game, and the close removes the counter files.
+#include "tests/e2e/client_e2e.h"
+#include "tests/support/recorder_log.h"
+
+namespace vorbix::e2e {
+namespace {
+
+const QString StartupTitle = QStringLiteral("Vorbix: Inicializace / initialization ");
+const QString NewsTitle = QStringLiteral("Tarnhold - Novinky / News");
+constexpr QPoint JoinFirstRow{130 + 3, 112 + 10}; // Image14, left of its "JOINING..." panel
+constexpr QPoint CloseButton{673 + 10, 8};        // Image6
+
+class MainWindowEndToEnd : public ClientEndToEnd {
+protected:
+    void SetUp() override {
+        ClientEndToEnd::SetUp();
+        writeFile(siteRoot + "/serverstatus/statistic/pocet.inc", "4711");
+        writeFile(siteRoot + "/serverstatus/statistic/online/online.inc", "3");
+        writeFile(siteRoot + "/serverstatus/update/version.inf", "[Setting]\r\nver=1.8.3\r\n");
+        const QByteArray base = startSite().toUtf8();
+        writeFile(app + "/site.ini", "[Site]\nSiteBase=" + base + "\nSiteBaseBare=" + base +
+                                         "\nForumBase=" + base + "/forum\nAuthorPageUrl=" + base +
+                                         "/author/\nCsHostA=cs-a.e2e.test\n");
+        games = dir.filePath("games/cs/");
+        QDir().mkpath(games);
+        ASSERT_TRUE(QFile::copy(VORBIX_RECORDER, games + "hl"));
+        writeFile(appFile("data.dat"), "[Setting]\r\nfirst=false\r\ncsloc=" + games.toUtf8() +
+                                           "hl\r\n[Sounds]\r\nenabled=0\r\n");
+        log = std::make_unique<testing::RecorderLog>(dir.filePath("recorder.log"));
+        log->exportToEnvironment();
+    }
+
+    QString games;
+    std::unique_ptr<testing::RecorderLog> log;
+};
+
+TEST_F(MainWindowEndToEnd, StartsJoinsAndCloses) {
+    startClient();
+
+    // Until the main window shows, it must never show beside the start-up window.
+    QString main;
+    bool startupSeen = false, bothSeen = false;
+    waitFor(
+        [&] {
+            const bool startup = !visibleWindow(StartupTitle).isEmpty();
+            main = visibleWindow(MainTitle);
+            startupSeen = startupSeen || startup;
+            bothSeen = bothSeen || (startup && !main.isEmpty());
+            return !main.isEmpty() && !startup;
+        },
+        60000);
+    ASSERT_FALSE(main.isEmpty()) << "the main window never showed";
+    EXPECT_TRUE(startupSeen) << "no start-up window";
+    EXPECT_FALSE(bothSeen) << "the main window showed while the start-up window was up";
+    EXPECT_TRUE(visibleWindow(StartupTitle).isEmpty()) << "the start-up window is still up";
+    EXPECT_TRUE(xdotool({"getwindowgeometry", main}).contains("Geometry: 693x615"));
+    // The demo site counts every request from its seed on, and has 11 to 17 users.
+    EXPECT_TRUE(waitFor([&] {
+        return readFile(appFile("statistic.inf")).toLongLong() > 4711 &&
+               readFile(appFile("online.inf")).toInt() >= 11;
+    })) << "the counters did not come in";
+
+    // The news window opens over the server list: move it aside, as a player would.
+    const QString news = waitForWindow(NewsTitle);
+    ASSERT_FALSE(news.isEmpty());
+    xdotool({"windowmove", news, "760", "600"});
+    QThread::msleep(300);
+    screenshot("main_window_e2e_started");
+
+    clickAt(main, JoinFirstRow);
+    const auto records = log->waitFor(1);
+    ASSERT_EQ(records.size(), 1u) << "the join started nothing";
+    EXPECT_EQ(records[0].args,
+              QStringList({"-game", "cstrike", "+connect", "cs-a.e2e.test:27016"}));
+    EXPECT_EQ(QDir(records[0].cwd).canonicalPath(), QDir(games).canonicalPath());
+    QThread::msleep(300);
+    screenshot("main_window_e2e_joining");
+
+    const QByteArray settings = readFile(appFile("data.dat"));
+    clickAt(main, CloseButton);
+    ASSERT_TRUE(client.waitForFinished(10000)) << "closing the main window did not end Vorbix";
+    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(client.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(appFile("statistic.inf")));
+    EXPECT_FALSE(QFile::exists(appFile("online.inf")));
+    EXPECT_EQ(readFile(appFile("data.dat")), settings);
+}
+
+} // namespace
+} // namespace vorbix::e2e
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,183 @@
+// The real updater in a temporary app folder, against the demo site server serving a
+// release signed by the real release tool: Start at its client coordinates installs
+// the files, Exit starts the client (a recorder in its place).
+
+#include "tests/support/recorder_log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPoint>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr QPoint StartButton{52, 121}; // middle of "Start" in the client area
+constexpr QPoint ExitButton{148, 121}; // middle of "Exit"
+
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &content) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(content);
+}
+
+// Polls until the condition holds; bounded.
+bool waitFor(const std::function<bool()> &condition, int milliseconds = 20000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > milliseconds)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+QByteArray run(const QString &program, const QStringList &args) {
+    QProcess process;
+    process.start(program, args);
+    EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << " " << args.join(' ').toStdString()
+                                     << ": " << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput().trimmed();
+}
+
+QString xdotool(const QStringList &args) {
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), args);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+void clickAt(const QString &window, QPoint at) {
+    xdotool({"mousemove", "--window", window, QString::number(at.x()), QString::number(at.y()),
+             "click", "1"});
+}
+
+void screenshot(const QString &name) {
+    const QString folder = QCoreApplication::applicationDirPath() + "/artefacts";
+    QDir().mkpath(folder);
+    QProcess::execute(QStringLiteral("import"),
+                      {"-window", "root", folder + "/updater_e2e_" + name + ".png"});
+}
+
+class UpdaterEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        app = dir.filePath("app");
+        siteRoot = dir.filePath("site");
+        QDir().mkpath(app + "/sounds");
+        ASSERT_TRUE(QFile::copy(VORBIX_APP_DIR "/vorbix_update", app + "/vorbix_update"));
+        ASSERT_TRUE(QFile::copy(VORBIX_RECORDER, app + "/Vorbix"));
+    }
+
+    void TearDown() override {
+        if (updater.state() != QProcess::NotRunning) {
+            updater.kill();
+            updater.waitForFinished();
+        }
+        if (site.state() != QProcess::NotRunning) {
+            site.terminate();
+            site.waitForFinished();
+        }
+    }
+
+    QString startSite() {
+        site.start(VORBIX_SITE_SERVER, {"--root", siteRoot});
+        EXPECT_TRUE(site.waitForStarted());
+        EXPECT_TRUE(site.waitForReadyRead(10000));
+        const auto match = QRegularExpression("Listening on (http://\\S+)")
+                               .match(QString::fromUtf8(site.readLine()));
+        EXPECT_TRUE(match.hasMatch());
+        return match.captured(1);
+    }
+
+    QTemporaryDir dir;
+    QString app, siteRoot;
+    QProcess site, updater;
+};
+
+TEST_F(UpdaterEndToEnd, StartInstallsTheSignedReleaseAndExitStartsTheClient) {
+    const QString releaseTool = VORBIX_APP_DIR "/vorbix_release";
+    const QString key = dir.filePath("release.key");
+    const QByteArray publicKey = run(releaseTool, {"keygen", key});
+
+    const std::map<QString, QByteArray> release{{"press.wav", "RIFF new press cue"},
+                                                {"readme-1.8.4.txt", "Vorbix 1.8.4\n"},
+                                                {"sounds/extra.wav", "RIFF extra cue"}};
+    for (const auto &[name, bytes] : release)
+        writeFile(dir.filePath("release/" + name), bytes);
+    run(releaseTool,
+        {"publish", "--key", key, "--version", "1.8.4", "--new1", "Nove", "--new2", "New", "--from",
+         dir.filePath("release"), "--to", siteRoot + "/serverstatus/update"});
+
+    const QString base = startSite();
+    writeFile(app + "/site.ini",
+              "[Site]\nSiteBase=" + base.toUtf8() + "\nUpdatePublicKey=" + publicKey + "\n");
+    writeFile(app + "/update.dat", "[Setting]\nready=true\n");
+    writeFile(app + "/version.inf", "[Setting]\nver=1.8.4\n");
+    writeFile(app + "/press.wav", "RIFF old press cue");
+
+    const vorbix::testing::RecorderLog launches(dir.filePath("launches.log"));
+    launches.exportToEnvironment();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("QT_QPA_PLATFORM");
+    updater.setProcessEnvironment(environment);
+    updater.setWorkingDirectory(dir.path()); // the updater must find its folder by itself
+    updater.start(app + "/vorbix_update", {});
+    ASSERT_TRUE(updater.waitForStarted());
+
+    QString window;
+    ASSERT_TRUE(waitFor([&] {
+        window =
+            xdotool({"search", "--name", "^Vorbix Updater - 1\\.1\\.1112$"}).section('\n', 0, 0);
+        return !window.isEmpty();
+    })) << "the updater window never appeared";
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(app + "/list.inf"); }))
+        << "the file list was never fetched";
+    QThread::msleep(1000); // Start is enabled 200 ms after the list came
+    screenshot("ready");
+
+    clickAt(window, StartButton);
+    ASSERT_TRUE(waitFor([&] { return !QFile::exists(app + "/list.inf"); }))
+        << "the run never ended";
+    QThread::msleep(300);
+    screenshot("done");
+
+    for (const auto &[name, bytes] : release) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(readFile(app + "/" + name), bytes);
+    }
+    EXPECT_EQ(readFile(app + "/update.dat"), "[Setting]\nready=true\n") << "never written";
+    EXPECT_EQ(QDir(app).entryList(QDir::Files | QDir::Hidden).filter(".part"), QStringList());
+
+    clickAt(window, ExitButton);
+    ASSERT_TRUE(updater.waitForFinished(10000)) << "Exit did not end the updater";
+    const auto started = launches.waitFor(1);
+    ASSERT_EQ(started.size(), 1u) << "the client was not started";
+    EXPECT_EQ(QFileInfo(started[0].program).fileName(), "Vorbix");
+    EXPECT_TRUE(started[0].args.isEmpty());
+    EXPECT_EQ(QDir(started[0].cwd).canonicalPath(), QDir(app).canonicalPath());
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

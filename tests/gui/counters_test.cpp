@@ -1,0 +1,177 @@
+// The statistics counters against a real loopback site.
+#include "common/download.h"
+#include "tests/gui/support/client_fixture.h"
+#include "tests/support/test_http_server.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+
+namespace vorbix::testing {
+namespace {
+
+const QByteArray AccessPath = "/serverstatus/statistic/pocet.inc";
+const QByteArray OnlinePath = "/serverstatus/statistic/online/online.inc";
+
+class CountersTest : public ClientFixture {
+protected:
+    SiteConfig site() override {
+        SiteConfig config = RecordingServices::testSite();
+        config.siteBase = server.baseUrl();
+        config.siteBaseBare = server.baseUrl() + "/bare";
+        return config;
+    }
+
+    void serve(const QByteArray &access, const QByteArray &online) {
+        server.serveBytes(AccessPath, access, "text/plain");
+        server.serveBytes(OnlinePath, online, "text/plain");
+    }
+
+    // Stage 1 alone: the chain it starts is not followed here.
+    void firstPass() {
+        main().Timer6Timer();
+        main().Timer4->stop();
+    }
+
+    QLabel *access() { return main().control<QLabel>("stat"); }
+    QLabel *online() { return main().control<QLabel>("Label52"); }
+    RecordingWebView *view(const char *name) {
+        return services_.webViews.view(QString::fromLatin1(name));
+    }
+
+    test::TestHttpServer server;
+};
+
+TEST_F(CountersTest, FirstPassShowsBothFilesAndRequestsTheHiddenPages) {
+    serve("4711", "3");
+    firstPass();
+
+    EXPECT_EQ(access()->text(), "4711");
+    EXPECT_EQ(online()->text(), "3");
+    EXPECT_EQ(readAppFile("statistic.inf"), "4711");
+    EXPECT_EQ(readAppFile("online.inf"), "3");
+    EXPECT_EQ(view("WebBrowser4")->navigations,
+              std::vector<QUrl>{QUrl(server.url("/bare/serverstatus/statistic/"))});
+    EXPECT_EQ(view("WebBrowser5")->navigations,
+              std::vector<QUrl>{QUrl(server.url("/bare/serverstatus/statistic/online/"))});
+    EXPECT_TRUE(view("WebBrowser3")->navigations.empty());
+}
+
+TEST_F(CountersTest, WithoutTheSiteBothStayNotAvailableUntilItAnswers) {
+    server.failWith(AccessPath, 500);
+    server.failWith(OnlinePath, 404);
+    firstPass();
+    main().onlinecounterTimer();
+    EXPECT_EQ(access()->text(), "N/A");
+    EXPECT_EQ(online()->text(), "N/A");
+    EXPECT_FALSE(appFileExists("statistic.inf"));
+
+    serve("12", "1");
+    server.clearFault(AccessPath);
+    server.clearFault(OnlinePath);
+    main().onlinecounterTimer();
+    EXPECT_EQ(access()->text(), "12");
+    EXPECT_EQ(online()->text(), "1");
+}
+
+TEST_F(CountersTest, NoServerAtAllLeavesNotAvailable) {
+    server.stop();
+    firstPass();
+    EXPECT_EQ(access()->text(), "N/A");
+    EXPECT_EQ(online()->text(), "N/A");
+}
+
+TEST_F(CountersTest, LastValuesStayWhenTheSiteStopsAnswering) {
+    serve("100", "7");
+    firstPass();
+    server.stop();
+    main().onlinecounterTimer();
+
+    EXPECT_EQ(access()->text(), "100");
+    EXPECT_EQ(online()->text(), "7");
+    EXPECT_FALSE(appFileExists("statistic.inf")) << "a failed download leaves no file";
+    EXPECT_FALSE(appFileExists("online.inf"));
+}
+
+// The whole file, as plain text: line breaks stay, markup is shown, not obeyed.
+struct FileCase {
+    const char *name;
+    QByteArray body;
+    QString shown;
+    int lines;
+};
+
+class CounterTextTest : public CountersTest, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(CounterTextTest, LabelShowsTheWholeFile) {
+    const FileCase &c = GetParam();
+    serve(c.body, c.body);
+    firstPass();
+    for (QLabel *label : {access(), online()}) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_EQ(label->text(), c.shown);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        const int lineHeight = label->fontMetrics().lineSpacing();
+        EXPECT_GE(label->height(), c.lines * lineHeight - 1) << "a line of the file is cut off";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CounterTextTest,
+    ::testing::Values(FileCase{"Number", "4711", "4711", 1},
+                      FileCase{"TwoLines", "12\n34", "12\n34", 2},
+                      FileCase{"TrailingLineBreak", "5\n", "5\n", 1},
+                      FileCase{"Html", "<b>42</b><img src=x>", "<b>42</b><img src=x>", 1},
+                      FileCase{"Empty", "", "", 0},
+                      FileCase{"Czech", "P\xc5\x99\xc3\xadstup", "P\u0159\u00edstup", 1}),
+    [](const auto &test) { return std::string(test.param.name); });
+
+TEST_F(CountersTest, RefreshReloadsTheOnlinePageOnly) {
+    serve("1", "2");
+    firstPass();
+    main().onlinecounterTimer();
+    main().onlinecounterTimer();
+    EXPECT_EQ(view("WebBrowser5")->refreshes, 2);
+    EXPECT_EQ(view("WebBrowser4")->refreshes, 0);
+    EXPECT_EQ(view("WebBrowser4")->navigations.size(), 1u);
+    EXPECT_EQ(server.hits(AccessPath), 3);
+    EXPECT_EQ(server.hits(OnlinePath), 3);
+}
+
+TEST_F(CountersTest, FileDeletedBetweenRefreshesChangesNothingVisible) {
+    serve("9", "8");
+    firstPass();
+    QFile::remove(appFile("statistic.inf"));
+    EXPECT_EQ(access()->text(), "9");
+    serve("10", "8");
+    main().onlinecounterTimer();
+    EXPECT_EQ(access()->text(), "10");
+    EXPECT_EQ(readAppFile("statistic.inf"), "10");
+}
+
+// A refresh that falls due while another download waits in its event loop is
+// skipped, not overlapped.
+TEST_F(CountersTest, RefreshDuringAnotherDownloadIsSkipped) {
+    serve("1", "2");
+    server.serveBytes("/slow", "body");
+    server.stallAfter("/slow", 0);
+    int accessHitsDuring = -1;
+    QTimer::singleShot(100, [&] {
+        main().onlinecounterTimer();
+        accessHitsDuring = server.hits(AccessPath);
+        server.resumeStalled();
+    });
+    QTemporaryDir target;
+    EXPECT_TRUE(UrlDownloader().fetch(QUrl(server.url("/slow")), target.filePath("slow")));
+    EXPECT_EQ(accessHitsDuring, 0);
+    EXPECT_EQ(access()->text(), "N/A");
+
+    main().onlinecounterTimer();
+    EXPECT_EQ(access()->text(), "1");
+}
+
+} // namespace
+} // namespace vorbix::testing
+
+int main(int argc, char **argv) {
+    return vorbix::testing::runGuiTests(argc, argv);
+}

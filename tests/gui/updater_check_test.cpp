@@ -1,0 +1,148 @@
+// The updater's start-up check against a real loopback server: each outcome with its
+// window, beep, Start and version line, and what it leaves in the app folder.
+
+#include "tests/gui/updater_support.h"
+#include "tests/support/test_http_server.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <optional>
+
+namespace vorbix::testing {
+namespace {
+
+const QByteArray ListPath = "/serverstatus/update/list.inf";
+
+QByteArray listWith(const QByteArray &okLine) {
+    return "[Setting]\nfile0=readme.txt\nfile1=N/A\n" + okLine;
+}
+
+struct CheckCase {
+    const char *label;
+    std::optional<QByteArray> updateDat; // nothing: no update.dat
+    std::optional<QByteArray> list;      // nothing: the site answers 404
+    std::optional<QByteArray> versionInf;
+    QString window; // objectName of the window shown, empty for none
+    bool beeps;
+    bool startEnabled; // after Timer2's tick, when it was started
+    QString version;   // Label5 afterwards
+};
+
+class UpdaterCheck : public UpdaterFixture, public ::testing::WithParamInterface<CheckCase> {
+protected:
+    test::TestHttpServer server;
+};
+
+TEST_P(UpdaterCheck, OutcomeWindowAndState) {
+    const CheckCase &c = GetParam();
+    if (c.updateDat)
+        writeAppFile("update.dat", *c.updateDat);
+    if (c.versionInf)
+        writeAppFile("version.inf", *c.versionInf);
+    if (c.list)
+        server.serveBytes(ListPath, *c.list);
+    site.siteBase = server.baseUrl();
+
+    std::optional<ModalAnswer> answer;
+    if (!c.window.isEmpty())
+        answer.emplace(QStringLiteral("Button1")); // "EXIT"
+    int ended = 0;
+    QObject::connect(&updater(), &TForm1::ended, [&] { ++ended; });
+    updater().checkTimer();
+
+    EXPECT_EQ(answer ? answer->answered : QStringList(),
+              c.window.isEmpty() ? QStringList() : QStringList{c.window});
+    EXPECT_EQ(beeper.beeps, c.beeps ? 1 : 0);
+    EXPECT_EQ(ended, c.window.isEmpty() ? 0 : 1) << "EXIT ends the updater";
+    EXPECT_EQ(control<QLabel>("Label5")->text(), c.version);
+
+    auto *timer2 = control<QTimer>("Timer2");
+    if (timer2->isActive())
+        updater().Timer2Timer();
+    EXPECT_EQ(control<QPushButton>("Button1")->isEnabled(), c.startEnabled);
+
+    const bool pending = c.updateDat == QByteArray("[Setting]\nready=true\n");
+    EXPECT_EQ(server.hits(ListPath), pending ? 1 : 0) << "the network only for a pending update";
+    EXPECT_EQ(readAppFile("list.inf"), pending ? c.list.value_or(QByteArray()) : QByteArray());
+    EXPECT_EQ(readAppFile("update.dat"), c.updateDat.value_or(QByteArray())) << "only read";
+    EXPECT_TRUE(launcher.launches.empty());
+}
+
+const QByteArray Pending = "[Setting]\nready=true\n";
+const QByteArray Manifest = "[Setting]\nver=1.8.4\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdaterCheck,
+    ::testing::Values(
+        CheckCase{"no_update_dat", std::nullopt, listWith("ok=true"), Manifest, "TForm5", true,
+                  false, "N/A"},
+        CheckCase{"ready_in_capitals", "[Setting]\nready=TRUE\n", listWith("ok=true"), Manifest,
+                  "TForm5", true, false, "N/A"},
+        CheckCase{"ready_false", "[Setting]\nready=false\n", listWith("ok=true"), Manifest,
+                  "TForm5", true, false, "N/A"},
+        CheckCase{"list_unreachable", Pending, std::nullopt, Manifest, "TForm6", false, false,
+                  "N/A"},
+        CheckCase{"list_without_ok", Pending, listWith(""), Manifest, "TForm3", true, true, "N/A"},
+        CheckCase{"ok_false", Pending, listWith("ok=false"), Manifest, "TForm3", true, true, "N/A"},
+        CheckCase{"list_not_ini", Pending, "<html>Not here</html>", Manifest, "TForm3", true, true,
+                  "N/A"},
+        CheckCase{"ok_capital_false", Pending, listWith("ok=False"), Manifest, "", false, true,
+                  "1.8.4"},
+        CheckCase{"all_slots_vacant", Pending, "[Setting]\nok=yes\n", Manifest, "", false, true,
+                  "1.8.4"},
+        CheckCase{"version_inf_missing", Pending, listWith("ok=true"), std::nullopt, "", false,
+                  true, "n/a"},
+        CheckCase{"version_as_plain_text", Pending, listWith("ok=true"),
+                  "[Setting]\nver=<b>2.0</b>\n", "", false, true, "<b>2.0</b>"}),
+    [](const ::testing::TestParamInfo<CheckCase> &tested) { return tested.param.label; });
+
+// "RESTART" ends this updater and starts a new one from the app folder.
+TEST_F(UpdaterFixture, RestartStartsANewUpdater) {
+    test::TestHttpServer server;
+    server.serveBytes(ListPath, listWith("ok=false"));
+    site.siteBase = server.baseUrl();
+    writeAppFile("update.dat", Pending);
+    int ended = 0;
+    QObject::connect(&updater(), &TForm1::ended, [&] { ++ended; });
+    ModalAnswer restart(QStringLiteral("Button2"));
+    updater().checkTimer();
+
+    EXPECT_EQ(restart.answered, QStringList{"TForm3"});
+    EXPECT_EQ(ended, 1);
+    ASSERT_EQ(launcher.launches.size(), 1u);
+    EXPECT_EQ(launcher.launches[0], (Launch{appFile("vorbix_update"), QString()}));
+}
+
+// A list fetched again replaces the earlier copy; a failed fetch keeps it.
+TEST_F(UpdaterFixture, ListReplacesAnEarlierCopyOnlyWhenFetched) {
+    test::TestHttpServer server;
+    site.siteBase = server.baseUrl();
+    writeAppFile("update.dat", Pending);
+    writeAppFile("list.inf", "[Setting]\nfile0=old.txt\nok=true\n");
+    server.serveBytes(ListPath, listWith("ok=true"));
+    updater().checkTimer();
+    EXPECT_EQ(readAppFile("list.inf"), listWith("ok=true"));
+}
+
+TEST_F(UpdaterFixture, FailedListFetchKeepsTheEarlierCopy) {
+    test::TestHttpServer server;
+    server.failWith(ListPath, 500);
+    site.siteBase = server.baseUrl();
+    writeAppFile("update.dat", Pending);
+    writeAppFile("list.inf", "[Setting]\nfile0=old.txt\nok=true\n");
+    ModalAnswer exit(QStringLiteral("Button1"));
+    updater().checkTimer();
+    EXPECT_EQ(exit.answered, QStringList{"TForm6"});
+    EXPECT_EQ(readAppFile("list.inf"), "[Setting]\nfile0=old.txt\nok=true\n");
+}
+
+} // namespace
+} // namespace vorbix::testing
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

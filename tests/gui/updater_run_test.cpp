@@ -1,0 +1,362 @@
+// Update runs through the updater's window against a real loopback server that
+// publishes a signed release: the log lines in order, the verdict, list.inf gone,
+// the bytes of every file in the app folder afterwards, and what Exit then does.
+
+#include "common/signature.h"
+#include "tests/gui/updater_support.h"
+#include "tests/support/test_http_server.h"
+#include "updater/update_run.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <map>
+#include <optional>
+#include <set>
+
+namespace vorbix::testing {
+namespace {
+
+const QByteArray UpdateFolder = "/serverstatus/update/";
+
+enum class Trust {
+    Signed,       // signed with the configured key
+    OtherKey,     // signed, but the app trusts another key
+    NoKey,        // the app has no key configured
+    NoSignature,  // the site has no SHA256SUMS.sig
+    BadSignature, // the signature is of other bytes
+    NoSums,       // the site has no SHA256SUMS
+};
+
+// How a published file reaches the updater, when not in one plain answer.
+enum class Delivery {
+    Redirected,    // through a redirect to another place
+    WithoutLength, // no Content-Length: the body ends when the connection closes
+    InSmallPieces, // throttled, so it arrives in many small reads
+};
+
+struct RunCase {
+    const char *label = {};
+    std::vector<std::pair<int, QString>> listed = {}; // slot and name; the rest stay "N/A"
+    std::map<QString, QByteArray> release = {};       // published and listed in SHA256SUMS
+    std::map<QString, QByteArray> before = {};        // the app folder before the run
+    std::vector<QString> folders = {};                // sub-folders of the app folder
+    Trust trust = Trust::Signed;
+    QString tampered = {}; // served with other bytes than its digest
+    QString dropped = {};  // the connection breaks mid-transfer
+    QString unlisted = {}; // served but missing from SHA256SUMS
+    std::map<QString, Delivery> delivery = {};
+    std::vector<QString> failing = {}; // slots expected to fail (by name)
+};
+
+class UpdaterRun : public UpdaterFixture, public ::testing::WithParamInterface<RunCase> {
+protected:
+    void publish(const RunCase &c) {
+        signature::SigningKey key = signature::SigningKey::generate();
+        QByteArray sums;
+        for (const auto &[name, bytes] : c.release) {
+            if (name != c.unlisted)
+                sums += signature::toHex(signature::sha256(bytes)) + "  " + name.toUtf8() + '\n';
+            serve(name.toUtf8(), name == c.tampered ? bytes + "tampered" : bytes,
+                  c.delivery.contains(name) ? std::optional(c.delivery.at(name)) : std::nullopt);
+        }
+        if (c.trust != Trust::NoSums)
+            server.serveBytes(UpdateFolder + "SHA256SUMS", sums);
+        if (c.trust != Trust::NoSignature) {
+            const QByteArray signedBytes = c.trust == Trust::BadSignature ? sums + "x" : sums;
+            server.serveBytes(UpdateFolder + "SHA256SUMS.sig",
+                              signature::toHex(key.sign(signedBytes)) + '\n');
+        }
+        if (!c.dropped.isEmpty())
+            server.dropAfter(UpdateFolder + c.dropped.toUtf8(), 1000);
+
+        QByteArray list = "[Setting]\n";
+        for (const auto &[slot, name] : c.listed)
+            list += "file" + QByteArray::number(slot) + '=' + name.toUtf8() + '\n';
+        list += "ok=true\n";
+        server.serveBytes(UpdateFolder + "list.inf", list);
+
+        site.siteBase = server.baseUrl();
+        if (c.trust == Trust::OtherKey)
+            site.updatePublicKey = signature::toHex(signature::SigningKey::generate().publicKey());
+        else if (c.trust != Trust::NoKey)
+            site.updatePublicKey = signature::toHex(key.publicKey());
+    }
+
+    void serve(const QByteArray &name, const QByteArray &bytes, std::optional<Delivery> delivery) {
+        const QByteArray path = UpdateFolder + name;
+        if (delivery == Delivery::Redirected) {
+            const QByteArray moved = UpdateFolder + "moved/" + name;
+            server.serveBytes(moved, bytes);
+            server.redirect(path, moved);
+        } else if (delivery == Delivery::WithoutLength) {
+            server.handle(path, [bytes](const httpd::Request &) {
+                httpd::Response response = httpd::Response::bytes(bytes);
+                response.sendLength = false;
+                return response;
+            });
+        } else {
+            server.serveBytes(path, bytes);
+            if (delivery == Delivery::InSmallPieces)
+                server.throttle(path, 512 * 1024);
+        }
+    }
+
+    test::TestHttpServer server;
+};
+
+QStringList logLines(TForm1 &window) {
+    return window.findChild<QPlainTextEdit *>("Memo1")->toPlainText().split('\n');
+}
+
+// A time stamp of a moment between the two, as the log writes it.
+bool isStampBetween(const QString &stamp, const QDateTime &from, const QDateTime &to) {
+    for (QDateTime t = from.addMSecs(-from.time().msec()); t <= to; t = t.addSecs(1)) {
+        if (stamp == logTimeStamp(t))
+            return true;
+    }
+    return false;
+}
+
+TEST_P(UpdaterRun, LogVerdictAndFiles) {
+    const RunCase &c = GetParam();
+    publish(c);
+    writeAppFile("update.dat", "[Setting]\nready=true\n");
+    writeAppFile("version.inf", "[Setting]\nver=1.8.4\n");
+    for (const QString &folder : c.folders)
+        QDir().mkpath(appFile(folder));
+    for (const auto &[name, bytes] : c.before)
+        writeAppFile(name, bytes);
+
+    updater().checkTimer();
+    ASSERT_EQ(control<QLabel>("Label5")->text(), "1.8.4");
+    updater().Timer2Timer();
+    const auto filesBefore = appFolderFiles();
+    const QDateTime from = QDateTime::currentDateTime();
+    QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
+    const QDateTime to = QDateTime::currentDateTime();
+
+    // The log: start, two lines per listed slot in slot order, the verdict.
+    const std::set<QString> failing(c.failing.begin(), c.failing.end());
+    const bool succeeded = failing.empty();
+    QStringList expected;
+    for (const auto &[slot, name] : c.listed) {
+        if (name == "N/A")
+            continue;
+        expected << update_log::downloading(name)
+                 << (failing.count(name) ? update_log::failedFile(name)
+                                         : update_log::downloaded(name));
+    }
+    QStringList lines = logLines(updater());
+    ASSERT_GE(lines.size(), 2);
+    const QString first = lines.takeFirst();
+    const QString last = lines.takeLast();
+    EXPECT_EQ(lines, expected);
+    const QString started = ": Update started";
+    const QString ended = succeeded ? ": Update sucessful" : ": Update failed";
+    ASSERT_TRUE(first.endsWith(started)) << first.toStdString();
+    ASSERT_TRUE(last.endsWith(ended)) << last.toStdString();
+    EXPECT_TRUE(isStampBetween(first.chopped(started.size()), from, to)) << first.toStdString();
+    EXPECT_TRUE(isStampBetween(last.chopped(ended.size()), from, to)) << last.toStdString();
+
+    // The verdict and the buttons.
+    EXPECT_EQ(control<QWidget>("Image1")->isHidden(), !succeeded);
+    EXPECT_EQ(control<QWidget>("Image3")->isHidden(), succeeded);
+    EXPECT_FALSE(control<QPushButton>("Button1")->isEnabled());
+    EXPECT_TRUE(control<QPushButton>("Button2")->isEnabled());
+
+    // The app folder: list.inf gone, each file that came replaced, everything else
+    // byte-identical, nothing staged left over, nothing outside.
+    auto expectedFiles = filesBefore;
+    expectedFiles.erase("list.inf");
+    for (const auto &[slot, name] : c.listed) {
+        if (name != "N/A" && !failing.count(name))
+            expectedFiles[name] = c.release.at(name);
+    }
+    EXPECT_EQ(appFolderFiles(), expectedFiles);
+    EXPECT_FALSE(QFile::exists(appFile("../escaped.txt")));
+
+    // Exit: the client after success; a beep and the warning after failure.
+    std::optional<ModalAnswer> warning;
+    if (!succeeded)
+        warning.emplace(QStringLiteral("Button1"));
+    int endedCount = 0;
+    QObject::connect(&updater(), &TForm1::ended, [&] { ++endedCount; });
+    QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
+    EXPECT_EQ(endedCount, 1);
+    if (succeeded) {
+        ASSERT_EQ(launcher.launches.size(), 1u);
+        EXPECT_EQ(launcher.launches[0], (Launch{appFile("Vorbix"), QString()}));
+        EXPECT_EQ(beeper.beeps, 0);
+    } else {
+        EXPECT_EQ(warning->answered, QStringList{"TForm7"});
+        EXPECT_TRUE(launcher.launches.empty());
+        EXPECT_EQ(beeper.beeps, 1);
+    }
+}
+
+const QByteArray oldReadme = "Vorbix 1.8.3\n";
+const QByteArray newReadme = "Vorbix 1.8.4\n";
+const QByteArray bigCue = QByteArray(300000, 'c');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdaterRun,
+    ::testing::Values(
+        RunCase{.label = "gaps",
+                .listed = {{0, "readme.txt"}, {2, "press.wav"}, {5, "tada.wav"}, {17, "last.txt"}},
+                .release = {{"readme.txt", newReadme},
+                            {"press.wav", "new press"},
+                            {"tada.wav", bigCue},
+                            {"last.txt", "17"}},
+                .before = {{"readme.txt", oldReadme},
+                           {"press.wav", "old press"},
+                           {"keep.dat", "mine"}}},
+        RunCase{.label = "all_vacant", .before = {{"readme.txt", oldReadme}}},
+        RunCase{.label = "duplicates",
+                .listed = {{0, "readme.txt"}, {3, "readme.txt"}},
+                .release = {{"readme.txt", newReadme}},
+                .before = {{"readme.txt", oldReadme}}},
+        RunCase{.label = "lowercase_vacant_marker_is_a_name",
+                .listed = {{0, "n/a"}, {1, "readme.txt"}},
+                .release = {{"readme.txt", newReadme}},
+                .failing = {"n/a"}},
+        RunCase{.label = "sub_folder_present",
+                .listed = {{0, "sounds/extra.wav"}},
+                .release = {{"sounds/extra.wav", "extra"}},
+                .before = {{"sounds/old.wav", "old"}},
+                .folders = {"sounds"}},
+        RunCase{.label = "sub_folder_absent",
+                .listed = {{0, "maps/new.map"}, {1, "readme.txt"}},
+                .release = {{"maps/new.map", "map"}, {"readme.txt", newReadme}},
+                .failing = {"maps/new.map"}},
+        RunCase{.label = "names_that_leave_the_folder",
+                .listed = {{0, "../escaped.txt"},
+                           {1, "sounds/../../escaped.txt"},
+                           {2, "/tmp/escaped.txt"},
+                           {3, "\\escaped.txt"},
+                           {4, "C:escaped.txt"},
+                           {5, "c:\\escaped.txt"},
+                           {6, ""},
+                           {7, "readme.txt"}},
+                .release = {{"readme.txt", newReadme}},
+                .folders = {"sounds"},
+                .failing = {"../escaped.txt", "sounds/../../escaped.txt", "/tmp/escaped.txt",
+                            "\\escaped.txt", "C:escaped.txt", "c:\\escaped.txt", ""}},
+        RunCase{.label = "fails_mid_transfer",
+                .listed = {{0, "readme.txt"}, {1, "tada.wav"}, {2, "press.wav"}},
+                .release = {{"readme.txt", newReadme},
+                            {"tada.wav", bigCue},
+                            {"press.wav", "new press"}},
+                .before = {{"tada.wav", "old tada"}, {"press.wav", "old press"}},
+                .dropped = "tada.wav",
+                .failing = {"tada.wav"}},
+        // Each file is hashed as it arrives: however it comes, the digest is of exactly
+        // the bytes that replace the old file.
+        RunCase{.label = "delivered_in_many_ways",
+                .listed = {{0, "readme.txt"}, {1, "tada.wav"}, {2, "press.wav"}},
+                .release = {{"readme.txt", newReadme},
+                            {"tada.wav", bigCue},
+                            {"press.wav", bigCue + "press"}},
+                .before = {{"readme.txt", oldReadme}, {"tada.wav", "old tada"}},
+                .delivery = {{"readme.txt", Delivery::Redirected},
+                             {"tada.wav", Delivery::WithoutLength},
+                             {"press.wav", Delivery::InSmallPieces}}},
+        RunCase{.label = "tampered_on_the_way_without_length",
+                .listed = {{0, "tada.wav"}, {1, "readme.txt"}},
+                .release = {{"tada.wav", bigCue}, {"readme.txt", newReadme}},
+                .before = {{"tada.wav", "old tada"}, {"readme.txt", oldReadme}},
+                .tampered = "tada.wav",
+                .delivery = {{"tada.wav", Delivery::WithoutLength}},
+                .failing = {"tada.wav"}},
+        RunCase{.label = "tampered_file",
+                .listed = {{0, "readme.txt"}, {1, "press.wav"}},
+                .release = {{"readme.txt", newReadme}, {"press.wav", "new press"}},
+                .before = {{"readme.txt", oldReadme}, {"press.wav", "old press"}},
+                .tampered = "readme.txt",
+                .failing = {"readme.txt"}},
+        RunCase{.label = "unlisted_file",
+                .listed = {{0, "readme.txt"}, {1, "extra.exe"}},
+                .release = {{"readme.txt", newReadme}, {"extra.exe", "anything"}},
+                .before = {{"readme.txt", oldReadme}},
+                .unlisted = "extra.exe",
+                .failing = {"extra.exe"}},
+        RunCase{.label = "wrong_key",
+                .listed = {{0, "readme.txt"}, {1, "press.wav"}},
+                .release = {{"readme.txt", newReadme}, {"press.wav", "new press"}},
+                .before = {{"readme.txt", oldReadme}},
+                .trust = Trust::OtherKey,
+                .failing = {"readme.txt", "press.wav"}},
+        RunCase{.label = "no_key_configured",
+                .listed = {{0, "readme.txt"}},
+                .release = {{"readme.txt", newReadme}},
+                .before = {{"readme.txt", oldReadme}},
+                .trust = Trust::NoKey,
+                .failing = {"readme.txt"}},
+        RunCase{.label = "missing_signature",
+                .listed = {{0, "readme.txt"}},
+                .release = {{"readme.txt", newReadme}},
+                .before = {{"readme.txt", oldReadme}},
+                .trust = Trust::NoSignature,
+                .failing = {"readme.txt"}},
+        RunCase{.label = "bad_signature",
+                .listed = {{0, "readme.txt"}},
+                .release = {{"readme.txt", newReadme}},
+                .before = {{"readme.txt", oldReadme}},
+                .trust = Trust::BadSignature,
+                .failing = {"readme.txt"}},
+        RunCase{.label = "missing_sums",
+                .listed = {{0, "readme.txt"}},
+                .release = {{"readme.txt", newReadme}},
+                .before = {{"readme.txt", oldReadme}},
+                .trust = Trust::NoSums,
+                .failing = {"readme.txt"}}),
+    [](const ::testing::TestParamInfo<RunCase> &tested) { return tested.param.label; });
+
+// Exit before Start: no client, no warning, and list.inf stays.
+TEST_F(UpdaterFixture, ExitBeforeStartLeavesTheList) {
+    test::TestHttpServer server;
+    server.serveBytes(UpdateFolder + "list.inf", "[Setting]\nfile0=readme.txt\nok=true\n");
+    site.siteBase = server.baseUrl();
+    writeAppFile("update.dat", "[Setting]\nready=true\n");
+    updater().checkTimer();
+    QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
+    EXPECT_TRUE(launcher.launches.empty());
+    EXPECT_EQ(beeper.beeps, 0);
+    EXPECT_TRUE(appFileExists("list.inf"));
+}
+
+// The bar follows the file being fetched and keeps its last state.
+TEST_F(UpdaterFixture, ProgressBarFollowsTheDownload) {
+    test::TestHttpServer server;
+    const QByteArray cue(500000, 'w');
+    const auto key = signature::SigningKey::generate();
+    const QByteArray sums = signature::toHex(signature::sha256(cue)) + "  tada.wav\n";
+    server.serveBytes(UpdateFolder + "tada.wav", cue);
+    server.serveBytes(UpdateFolder + "SHA256SUMS", sums);
+    server.serveBytes(UpdateFolder + "SHA256SUMS.sig", signature::toHex(key.sign(sums)));
+    server.serveBytes(UpdateFolder + "list.inf", "[Setting]\nfile0=tada.wav\nok=true\n");
+    site.siteBase = server.baseUrl();
+    site.updatePublicKey = signature::toHex(key.publicKey());
+    writeAppFile("update.dat", "[Setting]\nready=true\n");
+    updater().checkTimer();
+    updater().Timer2Timer();
+    QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
+
+    const auto *bar = control<QProgressBar>("ProgressBar1");
+    EXPECT_EQ(bar->maximum(), cue.size());
+    EXPECT_EQ(bar->value(), cue.size());
+    EXPECT_EQ(readAppFile("tada.wav"), cue);
+}
+
+} // namespace
+} // namespace vorbix::testing
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

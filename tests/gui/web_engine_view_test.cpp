@@ -1,0 +1,124 @@
+// The real web views on Qt WebEngine against a loopback site: pages are fetched,
+// reloaded, loaded without a widget, and same-site pages share one renderer.
+#include "client/web_engine_view.h"
+#include "tests/support/test_http_server.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace vorbix {
+namespace {
+
+const QByteArray Page = "<html><body>status</body></html>";
+
+class WebEngineViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char *path : {"/a.php", "/b.php", "/c.php"})
+            server.serveBytes(path, Page, "text/html");
+    }
+    QUrl url(const char *path) const { return QUrl(server.url(QString::fromLatin1(path))); }
+    bool requested(const char *path, int times) {
+        return QTest::qWaitFor([&] { return server.hits(path) >= times; }, 20000);
+    }
+
+    test::TestHttpServer server;
+    WebEngineViewFactory factory; // outlives the window, whose pages use its profile
+    QWidget window;
+};
+
+QString parentOf(const QString &pid) {
+    QFile stat("/proc/" + pid + "/stat");
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    // "pid (name) state ppid ...": the name may hold blanks, so read after its ')'.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 1 ? QString::fromLatin1(fields[1]) : QString();
+}
+
+// Renderers are forked by the engine's zygote, a child of ours: our grandchildren.
+int rendererProcesses() {
+    const QString self = QString::number(getpid());
+    int count = 0;
+    for (const QString &pid : QDir("/proc").entryList(QDir::Dirs)) {
+        const QString parent = parentOf(pid);
+        if (!parent.isEmpty() && parentOf(parent) == self)
+            ++count;
+    }
+    return count;
+}
+
+TEST_F(WebEngineViewTest, LoadsWaitForTheEngineToStart) {
+    WebView *shown = factory.createView(&window, "WebBrowser1", QRect(0, 0, 200, 100));
+    WebView *hidden = factory.createHiddenView(&window, "WebBrowser4");
+    shown->Navigate(url("/c.php"));
+    shown->Navigate(url("/a.php"));
+    hidden->Navigate(url("/b.php"));
+    QTest::qWait(300);
+    EXPECT_EQ(server.hits(), 0) << "a page loaded before the engine started";
+    EXPECT_EQ(shown->url(), url("/a.php"));
+
+    factory.start();
+    EXPECT_TRUE(requested("/a.php", 1) && requested("/b.php", 1));
+    EXPECT_EQ(server.hits("/c.php"), 0) << "a superseded page was loaded";
+}
+
+TEST_F(WebEngineViewTest, ShownViewLoadsAndReloadsItsPage) {
+    WebView *view = factory.createView(&window, "WebBrowser1", QRect(5, 6, 300, 200));
+    ASSERT_NE(view->widget(), nullptr);
+    EXPECT_EQ(view->widget()->objectName(), "WebBrowser1");
+    EXPECT_EQ(view->widget()->geometry(), QRect(5, 6, 300, 200));
+    view->Refresh(); // nothing loaded yet: nothing to reload
+    window.show();
+    factory.start();
+
+    view->Navigate(url("/a.php"));
+    EXPECT_EQ(view->url(), url("/a.php"));
+    ASSERT_TRUE(requested("/a.php", 1));
+    view->Refresh();
+    EXPECT_TRUE(requested("/a.php", 2)) << "Refresh did not load the page again";
+}
+
+TEST_F(WebEngineViewTest, HiddenViewLoadsWithoutAWidget) {
+    factory.start();
+    WebView *view = factory.createHiddenView(&window, "WebBrowser5");
+    EXPECT_EQ(view->widget(), nullptr);
+    view->Navigate(url("/b.php"));
+    ASSERT_TRUE(requested("/b.php", 1));
+    view->Refresh();
+    EXPECT_TRUE(requested("/b.php", 2));
+}
+
+TEST_F(WebEngineViewTest, SameSitePagesShareOneRenderer) {
+    window.show();
+    factory.start();
+    WebView *shown = factory.createView(&window, "WebBrowser1", QRect(0, 0, 200, 100));
+    WebView *other = factory.createView(&window, "WebBrowser2", QRect(0, 100, 200, 100));
+    WebView *hidden = factory.createHiddenView(&window, "WebBrowser4");
+    shown->Navigate(url("/a.php"));
+    other->Navigate(url("/b.php"));
+    hidden->Navigate(url("/c.php"));
+    ASSERT_TRUE(requested("/a.php", 1) && requested("/b.php", 1) && requested("/c.php", 1));
+    QTest::qWait(500);
+    EXPECT_EQ(rendererProcesses(), 1);
+}
+
+} // namespace
+} // namespace vorbix
+
+int main(int argc, char **argv) {
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", vorbix::WebEngineViewFactory::chromiumFlags());
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,329 @@
+#include "common/app_folder.h"
+#include "common/download.h"
+#include "tests/support/test_http_server.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace std::chrono_literals;
+using vorbix::DownloadToAppFolder;
+using vorbix::UrlDownloader;
+using vorbix::httpd::Request;
+using vorbix::httpd::Response;
+using vorbix::test::TestHttpServer;
+
+namespace {
+
+QByteArray randomBytes(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(static_cast<quint32>(size));
+    for (char &byte : bytes)
+        byte = static_cast<char>(generator.bounded(256));
+    return bytes;
+}
+
+QByteArray readAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+struct CaseName {
+    template <typename Case>
+    std::string operator()(const ::testing::TestParamInfo<Case> &test) const {
+        return test.param.name;
+    }
+};
+
+const QByteArray OldContent = "old copy\r\n";
+const QByteArray Payload = randomBytes(3 * 1024 * 1024 + 17);
+
+class DownloadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        vorbix::AppFolder::set(folder.path());
+        site.serveBytes("/file.bin", Payload);
+    }
+
+    QString target(const QString &name = "target.bin") const { return folder.filePath(name); }
+    QStringList entries() const {
+        return QDir(folder.path())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+    QTemporaryDir folder;
+    TestHttpServer site;
+};
+
+// --- successful transfers -------------------------------------------------------------
+
+struct SuccessCase {
+    const char *name;
+    QByteArray body;
+    bool sendLength;
+};
+
+class DownloadSuccess : public DownloadTest, public ::testing::WithParamInterface<SuccessCase> {};
+
+TEST_P(DownloadSuccess, StoresTheBodyExactlyAndLeavesNoTemporaryFile) {
+    const SuccessCase &c = GetParam();
+    site.handle("/body", [c](const Request &) {
+        Response response = Response::bytes(c.body);
+        response.sendLength = c.sendLength;
+        return response;
+    });
+    writeFile(target(), OldContent);
+
+    EXPECT_TRUE(UrlDownloader().fetch(site.url("/body"), target()));
+    EXPECT_EQ(readAll(target()), c.body);
+    EXPECT_EQ(entries(), QStringList{"target.bin"});
+    EXPECT_FALSE(UrlDownloader::busy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, DownloadSuccess,
+                         ::testing::Values(SuccessCase{"Empty", QByteArray(), true},
+                                           SuccessCase{"Counter", "12345", true},
+                                           SuccessCase{"TwoLinesWithCrLf",
+                                                       "line one\r\nline two\r\n", true},
+                                           SuccessCase{"ThreeMegabytesBinary", Payload, true},
+                                           SuccessCase{"NoContentLength", Payload, false}),
+                         CaseName());
+
+struct RedirectCase {
+    const char *name;
+    int status;
+};
+
+class DownloadRedirect : public DownloadTest, public ::testing::WithParamInterface<RedirectCase> {};
+
+TEST_P(DownloadRedirect, FollowsToTheFinalBody) {
+    site.redirect("/moved", "/file.bin", GetParam().status);
+    EXPECT_TRUE(UrlDownloader().fetch(site.url("/moved"), target()));
+    EXPECT_EQ(readAll(target()), Payload);
+    EXPECT_EQ(site.hits("/file.bin"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, DownloadRedirect,
+                         ::testing::Values(RedirectCase{"MovedPermanently", 301},
+                                           RedirectCase{"Found", 302},
+                                           RedirectCase{"SeeOther", 303},
+                                           RedirectCase{"Temporary", 307},
+                                           RedirectCase{"Permanent", 308}),
+                         CaseName());
+
+TEST_F(DownloadTest, ReplacingAFileKeepsItsPermissions) {
+    // The updater replaces executables: they must stay executable.
+    writeFile(target(), OldContent);
+    const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(target(), mode));
+    ASSERT_TRUE(UrlDownloader().fetch(site.url("/file.bin"), target()));
+    // Owner, group and other bits; the "user" bits describe whoever runs the test.
+    const auto stored = QFile::permissions(target());
+    EXPECT_EQ(stored & 0x7077, mode & 0x7077);
+}
+
+TEST_F(DownloadTest, ANewFileGetsTheUsersDefaultPermissions) {
+    // Not the owner-only mode of a temporary file: others may need to read it.
+    writeFile(target("reference.txt"), "x");
+    ASSERT_TRUE(UrlDownloader().fetch(site.url("/file.bin"), target()));
+    EXPECT_EQ(QFile::permissions(target()), QFile::permissions(target("reference.txt")));
+}
+
+// --- failures leave the target as it was ------------------------------------------------
+
+struct FailureCase {
+    const char *name;
+    void (*arrange)(TestHttpServer &site);
+    const char *path;
+};
+
+class DownloadFailure : public DownloadTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(DownloadFailure, FailsAndKeepsTheExistingTargetByteIdentical) {
+    GetParam().arrange(site);
+    writeFile(target(), OldContent);
+
+    EXPECT_FALSE(UrlDownloader(300ms).fetch(site.url(GetParam().path), target()));
+    EXPECT_EQ(readAll(target()), OldContent);
+    EXPECT_EQ(entries(), QStringList{"target.bin"}) << "no temporary file may stay behind";
+    EXPECT_FALSE(UrlDownloader::busy());
+}
+
+TEST_P(DownloadFailure, DownloadToAppFolderLeavesNoFileOfThatName) {
+    GetParam().arrange(site);
+    writeFile(target("statistic.inf"), OldContent);
+
+    EXPECT_FALSE(DownloadToAppFolder(site.url(GetParam().path), "statistic.inf", 300ms));
+    EXPECT_FALSE(QFile::exists(target("statistic.inf")));
+    EXPECT_TRUE(entries().isEmpty()) << entries().join(", ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DownloadFailure,
+    ::testing::Values(
+        FailureCase{"NotFound", [](TestHttpServer &) {}, "/nothing-here"},
+        FailureCase{"ServerError", [](TestHttpServer &s) { s.failWith("/file.bin", 500); },
+                    "/file.bin"},
+        FailureCase{"Forbidden", [](TestHttpServer &s) { s.failWith("/file.bin", 403); },
+                    "/file.bin"},
+        FailureCase{"DroppedMidBody",
+                    [](TestHttpServer &s) { s.dropAfter("/file.bin", 1024 * 1024); }, "/file.bin"},
+        FailureCase{"DroppedBeforeBody", [](TestHttpServer &s) { s.dropAfter("/file.bin", 0); },
+                    "/file.bin"},
+        FailureCase{"StalledMidBody", [](TestHttpServer &s) { s.stallAfter("/file.bin", 5000); },
+                    "/file.bin"},
+        FailureCase{"StalledBeforeBody", [](TestHttpServer &s) { s.stallAfter("/file.bin", 0); },
+                    "/file.bin"},
+        FailureCase{"RedirectToMissing",
+                    [](TestHttpServer &s) { s.redirect("/moved", "/nothing-here"); }, "/moved"},
+        FailureCase{"RedirectLoop", [](TestHttpServer &s) { s.redirect("/loop", "/loop"); },
+                    "/loop"},
+        FailureCase{"ServerGone", [](TestHttpServer &s) { s.stop(); }, "/file.bin"}),
+    CaseName());
+
+TEST_F(DownloadTest, RefusesAddressesThatAreNotHttp) {
+    writeFile(target("source.txt"), "local secret");
+    for (const QString &address :
+         {QUrl::fromLocalFile(target("source.txt")).toString(), QString("data:,hello"),
+          QString("ftp://127.0.0.1/file.bin"), QString("not a url at all")}) {
+        SCOPED_TRACE(address.toStdString());
+        EXPECT_FALSE(UrlDownloader().fetch(QUrl(address), target()));
+        EXPECT_FALSE(QFile::exists(target()));
+    }
+}
+
+TEST_F(DownloadTest, ATargetThatCannotBeWrittenFailsAndChangesNothing) {
+    const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup;
+    const QDir top(folder.path());
+    ASSERT_TRUE(top.mkdir("a-folder") && top.mkdir("read-only-folder"));
+    writeFile(target("a-folder/inside.txt"), OldContent);
+    writeFile(target("read-only.bin"), OldContent);
+    ASSERT_TRUE(QFile::setPermissions(target("read-only.bin"), readOnly));
+    ASSERT_TRUE(QFile::setPermissions(target("read-only-folder"), readOnly));
+    const QStringList before = entries();
+
+    for (const QString &path : {target("missing-folder/target.bin"), target("a-folder"),
+                                target("read-only.bin"), target("read-only-folder/target.bin")}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_FALSE(UrlDownloader().fetch(site.url("/file.bin"), path));
+    }
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(readAll(target("a-folder/inside.txt")), OldContent);
+    EXPECT_EQ(readAll(target("read-only.bin")), OldContent);
+    EXPECT_TRUE(QDir(target("read-only-folder")).isEmpty());
+    QFile::setPermissions(target("read-only-folder"), readOnly | QFile::WriteOwner);
+}
+
+// --- DownloadToAppFolder ------------------------------------------------------------------
+
+TEST_F(DownloadTest, DownloadToAppFolderWorksWithAndWithoutAnOlderCopy) {
+    site.serveBytes("/serverstatus/statistic/pocet.inc", "12345");
+    EXPECT_TRUE(
+        DownloadToAppFolder(site.url("/serverstatus/statistic/pocet.inc"), "statistic.inf"));
+    EXPECT_EQ(readAll(target("statistic.inf")), "12345");
+
+    site.serveBytes("/serverstatus/statistic/pocet.inc", "12346\n");
+    EXPECT_TRUE(
+        DownloadToAppFolder(site.url("/serverstatus/statistic/pocet.inc"), "statistic.inf"));
+    EXPECT_EQ(readAll(target("statistic.inf")), "12346\n") << "the second download's content";
+    EXPECT_EQ(site.hits("/serverstatus/statistic/pocet.inc"), 2);
+}
+
+TEST_F(DownloadTest, DownloadToAppFolderNeverThrowsOnNonsense) {
+    for (const auto &[url, name] : std::vector<std::pair<QString, QString>>{
+             {"", "x.inf"},
+             {site.url("/file.bin"), ""},
+             {"http://", "x.inf"},
+             {site.url("/file.bin"), "no-such-folder/x.inf"}}) {
+        SCOPED_TRACE((url + " -> " + name).toStdString());
+        EXPECT_FALSE(DownloadToAppFolder(url, name));
+    }
+    EXPECT_TRUE(entries().isEmpty());
+}
+
+// --- progress, overlap and the waiting loop ---------------------------------------------
+
+TEST_F(DownloadTest, ProgressCountsUpToTheWholeBody) {
+    for (const bool sendLength : {true, false}) {
+        SCOPED_TRACE(sendLength ? "with Content-Length" : "without Content-Length");
+        site.handle("/body", [sendLength](const Request &) {
+            Response response = Response::bytes(Payload);
+            response.sendLength = sendLength;
+            return response;
+        });
+        std::vector<std::pair<qint64, qint64>> reports;
+        ASSERT_TRUE(
+            UrlDownloader().fetch(site.url("/body"), target(), [&](qint64 done, qint64 total) {
+                reports.emplace_back(done, total);
+            }));
+        ASSERT_FALSE(reports.empty());
+        const qint64 expectedTotal = sendLength ? Payload.size() : -1;
+        for (std::size_t i = 0; i < reports.size(); ++i) {
+            EXPECT_EQ(reports[i].second, expectedTotal);
+            if (i > 0) {
+                EXPECT_GT(reports[i].first, reports[i - 1].first);
+            }
+        }
+        EXPECT_EQ(reports.back().first, Payload.size());
+    }
+}
+
+TEST_F(DownloadTest, ANestedDownloadFailsAtOnceWhileOneRuns) {
+    site.serveBytes("/other.bin", "other");
+    site.stallAfter("/file.bin", 1000);
+    bool busyInside = false;
+    bool nestedResult = true;
+    QTimer::singleShot(0, [&] {
+        busyInside = UrlDownloader::busy();
+        nestedResult = DownloadToAppFolder(site.url("/other.bin"), "other.inf");
+        site.resumeStalled();
+    });
+
+    EXPECT_TRUE(UrlDownloader(10s).fetch(site.url("/file.bin"), target()));
+    EXPECT_TRUE(busyInside);
+    EXPECT_FALSE(nestedResult);
+    EXPECT_EQ(site.hits("/other.bin"), 0) << "the nested download must not reach the network";
+    EXPECT_FALSE(UrlDownloader::busy());
+    EXPECT_TRUE(UrlDownloader().fetch(site.url("/other.bin"), target("other.inf")))
+        << "the slot is free again afterwards";
+}
+
+TEST_F(DownloadTest, TimersKeepFiringWhileTheCallerWaits) {
+    // The server holds the body back until a timer of ours has ticked three times: the
+    // download can only finish when timers run during the wait.
+    site.stallAfter("/file.bin", 100);
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks == 3)
+            site.resumeStalled();
+    });
+    timer.start();
+    EXPECT_TRUE(UrlDownloader(20s).fetch(site.url("/file.bin"), target()));
+    EXPECT_GE(ticks, 3);
+    EXPECT_EQ(readAll(target()), Payload);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,250 @@
+// vorbix_release run as a real process: keys, a published update folder that the
+// updater's readers and verifier accept, and clear refusals for every misuse.
+
+#include "common/signature.h"
+#include "common/site_config.h"
+#include "common/update_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace vorbix {
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ToolRun release(const QStringList &args) {
+    QProcess process;
+    process.start(QStringLiteral(VORBIX_APP_DIR "/vorbix_release"), args);
+    EXPECT_TRUE(process.waitForFinished(30000));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+void writeFile(const QString &path, const QByteArray &content) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(content);
+}
+
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class Release : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        keyFile = dir.filePath("release.key");
+        from = dir.filePath("from");
+        to = dir.filePath("to");
+        const ToolRun made = release({"keygen", keyFile});
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+        publicKey = made.out.trimmed();
+    }
+
+    QStringList publishArgs() const {
+        return {"publish", "--key",      keyFile,  "--version", "1.8.4", "--new1", "Nove zvuky",
+                "--new2",  "New sounds", "--from", from,        "--to",  to};
+    }
+
+    QTemporaryDir dir;
+    QString keyFile, from, to;
+    QByteArray publicKey;
+};
+
+TEST_F(Release, KeygenWritesAPrivateSecretAndPrintsItsPublicKey) {
+    EXPECT_EQ(publicKey.size(), 64);
+    EXPECT_TRUE(signature::parsePublicKey(QString::fromLatin1(publicKey)).has_value());
+    EXPECT_EQ(QFileInfo(keyFile).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadUser | QFileDevice::WriteUser);
+
+    const QByteArray secret = readFile(keyFile);
+    const ToolRun shown = release({"pubkey", keyFile});
+    EXPECT_EQ(shown.exitCode, 0);
+    EXPECT_EQ(shown.out.trimmed(), publicKey);
+    EXPECT_FALSE(shown.out.contains(secret.trimmed()));
+
+    const ToolRun again = release({"keygen", keyFile});
+    EXPECT_EQ(again.exitCode, 2);
+    EXPECT_EQ(readFile(keyFile), secret) << "an existing key must never be overwritten";
+}
+
+// The public key goes into site.ini in place; every other line stays as it was.
+TEST_F(Release, PubkeyWritesTheTrustedKeyIntoSiteIni) {
+    const QString siteIni = dir.filePath("site.ini");
+    writeFile(siteIni, "; demo site\n[Site]\nSiteBase=http://127.0.0.1:8080\n"
+                       "UpdatePublicKey=\nCsHostA=cs1.example\n");
+    const ToolRun written = release({"pubkey", keyFile, "--site-ini", siteIni});
+    ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
+    EXPECT_EQ(written.out.trimmed(), publicKey);
+    EXPECT_EQ(readFile(siteIni), "; demo site\n[Site]\nSiteBase=http://127.0.0.1:8080\n"
+                                 "UpdatePublicKey=" +
+                                     publicKey + "\nCsHostA=cs1.example\n");
+
+    const QString fresh = dir.filePath("fresh/site.ini");
+    QDir().mkpath(dir.filePath("fresh"));
+    ASSERT_EQ(release({"pubkey", keyFile, "--site-ini", fresh}).exitCode, 0);
+    EXPECT_EQ(SiteConfig::load(fresh).updatePublicKey, QString::fromLatin1(publicKey));
+}
+
+TEST_F(Release, PublishedFolderIsWhatTheUpdaterReadsAndVerifies) {
+    const std::vector<std::pair<QString, QByteArray>> files{
+        {"readme.txt", "Vorbix 1.8.4\n"},
+        {"tada.wav", QByteArray(70000, '\x7f')},
+        {"sounds/extra.wav", QByteArray("RIFF....WAVE")}};
+    for (const auto &[name, content] : files)
+        writeFile(from + "/" + name, content);
+
+    const ToolRun published = release(publishArgs());
+    ASSERT_EQ(published.exitCode, 0) << published.err.toStdString();
+
+    const auto manifest = update_files::readManifestForClient(to + "/version.inf");
+    EXPECT_EQ(manifest.ver, "1.8.4");
+    EXPECT_EQ(manifest.new1, "Nove zvuky");
+    EXPECT_EQ(manifest.new2, "New sounds");
+
+    const auto list = update_files::readFileList(to + "/list.inf");
+    EXPECT_TRUE(list.consistent());
+    EXPECT_EQ(list.ok, "true");
+    const QStringList expectedSlots{"readme.txt", "sounds/extra.wav", "tada.wav"};
+    for (int slot = 0; slot < update_files::ListSlots; ++slot) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(list.names[slot], slot < expectedSlots.size() ? expectedSlots[slot] : "N/A");
+    }
+
+    const QByteArray sums = readFile(to + "/SHA256SUMS");
+    const auto signatureBytes = signature::parseSignature(readFile(to + "/SHA256SUMS.sig"));
+    ASSERT_TRUE(signatureBytes.has_value());
+    EXPECT_TRUE(signature::verify(sums, *signatureBytes,
+                                  *signature::parsePublicKey(QString::fromLatin1(publicKey))));
+    const auto digests = signature::parseSums(sums);
+    ASSERT_TRUE(digests.has_value());
+    EXPECT_EQ(digests->size(), files.size());
+    for (const auto &[name, content] : files) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(readFile(to + "/" + name), content);
+        EXPECT_EQ(digests->at(name), signature::sha256(content));
+    }
+}
+
+TEST_F(Release, EmptyReleaseListsEveryoneVacantAndStillSigns) {
+    QDir().mkpath(from);
+    const ToolRun published = release(publishArgs());
+    ASSERT_EQ(published.exitCode, 0) << published.err.toStdString();
+    const auto list = update_files::readFileList(to + "/list.inf");
+    for (const QString &name : list.names)
+        EXPECT_EQ(name, "N/A");
+    EXPECT_TRUE(list.consistent());
+    EXPECT_EQ(readFile(to + "/SHA256SUMS"), QByteArray());
+    EXPECT_TRUE(QFileInfo::exists(to + "/SHA256SUMS.sig"));
+}
+
+struct MisuseCase {
+    const char *label;
+    // Arguments; "%dir", "%key", "%from" and "%to" stand for the fixture's paths.
+    QStringList args;
+    // Files placed in the release folder first.
+    QStringList releaseFiles;
+};
+
+class ReleaseMisuse : public Release, public ::testing::WithParamInterface<MisuseCase> {};
+
+QStringList standardPublish() {
+    return {"publish", "--key", "%key",   "--version", "1.8.4", "--new1", "a",
+            "--new2",  "b",     "--from", "%from",     "--to",  "%to"};
+}
+
+QStringList replaced(QStringList args, const QString &what, const QString &with) {
+    const auto at = args.indexOf(what);
+    args[at + 1] = with;
+    return args;
+}
+
+QStringList without(QStringList args, const QString &option) {
+    const auto at = args.indexOf(option);
+    args.remove(at, 2);
+    return args;
+}
+
+TEST_P(ReleaseMisuse, ExitsTwoWithOneLineAndWritesNothing) {
+    const MisuseCase &c = GetParam();
+    QDir().mkpath(from);
+    for (const QString &name : c.releaseFiles)
+        writeFile(from + "/" + name, "x");
+    writeFile(dir.filePath("not-a-key"), "hello\n");
+    QStringList args = c.args;
+    args.replaceInStrings("%dir", dir.path());
+    args.replaceInStrings("%key", keyFile);
+    args.replaceInStrings("%from", from);
+    args.replaceInStrings("%to", to);
+
+    const QByteArray secret = readFile(keyFile).trimmed();
+    const ToolRun run = release(args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.startsWith("vorbix_release: ")) << run.err.toStdString();
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(secret));
+    EXPECT_FALSE(QFileInfo::exists(to + "/list.inf"));
+    EXPECT_FALSE(QFileInfo::exists(to + "/SHA256SUMS"));
+}
+
+QStringList nineteenFiles() {
+    QStringList names;
+    for (int i = 0; i < 19; ++i)
+        names << QStringLiteral("file%1.txt").arg(i);
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReleaseMisuse,
+    ::testing::Values(
+        MisuseCase{"no_command", {}, {}}, MisuseCase{"unknown_command", {"sign", "%key"}, {}},
+        MisuseCase{"keygen_without_file", {"keygen"}, {}},
+        MisuseCase{"keygen_two_files", {"keygen", "%to/a", "%to/b"}, {}},
+        MisuseCase{"pubkey_missing_file", {"pubkey", "%to/none.key"}, {}},
+        MisuseCase{"pubkey_not_a_key", {"pubkey", "%dir/not-a-key"}, {}},
+        MisuseCase{"pubkey_site_ini_without_file", {"pubkey", "%key", "--site-ini"}, {}},
+        MisuseCase{"pubkey_unknown_option", {"pubkey", "%key", "--into", "%to/site.ini"}, {}},
+        MisuseCase{"publish_missing_option", without(standardPublish(), "--to"), {}},
+        MisuseCase{"publish_unknown_option",
+                   standardPublish() << "--force"
+                                     << "yes",
+                   {}},
+        MisuseCase{"publish_option_without_value", standardPublish() << "--new1", {}},
+        MisuseCase{"publish_option_twice",
+                   standardPublish() << "--new1"
+                                     << "c",
+                   {}},
+        MisuseCase{"publish_empty_version", replaced(standardPublish(), "--version", ""), {}},
+        MisuseCase{
+            "publish_version_two_lines", replaced(standardPublish(), "--version", "1\n2"), {}},
+        MisuseCase{"publish_missing_release_folder",
+                   replaced(standardPublish(), "--from", "%to/none"),
+                   {}},
+        MisuseCase{
+            "publish_bad_key", replaced(standardPublish(), "--key", "%dir/not-a-key"), {"a.txt"}},
+        MisuseCase{
+            "publish_into_its_own_folder", replaced(standardPublish(), "--to", "%from"), {"a.txt"}},
+        MisuseCase{"publish_nineteen_files", standardPublish(), nineteenFiles()},
+        MisuseCase{"publish_blank_in_name", standardPublish(), {"my file.txt"}},
+        MisuseCase{"publish_name_of_the_list", standardPublish(), {"list.inf"}},
+        MisuseCase{"publish_name_of_the_sums", standardPublish(), {"SHA256SUMS"}},
+        MisuseCase{"publish_vacant_marker_name", standardPublish(), {"N/A"}}),
+    [](const ::testing::TestParamInfo<MisuseCase> &tested) { return tested.param.label; });
+
+} // namespace
+} // namespace vorbix

@@ -1,0 +1,218 @@
+#include "common/download.h"
+#include "tests/support/test_http_server.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using vorbix::UrlDownloader;
+using vorbix::test::TestHttpServer;
+
+namespace {
+
+QByteArray readAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Sends raw bytes and returns the whole answer (the server closes after one response).
+QByteArray exchange(quint16 port, const QByteArray &request) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000))
+        return "<no connection>";
+    socket.write(request);
+    socket.waitForBytesWritten(5000);
+    QByteArray answer;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
+        answer += socket.readAll();
+    return answer + socket.readAll();
+}
+
+QByteArray statusLine(const QByteArray &answer) {
+    return answer.left(answer.indexOf("\r\n"));
+}
+
+// --- the server: bad requests and paths that try to leave the served folder -------------
+
+struct RawCase {
+    const char *name;
+    QByteArray request;
+    QByteArray status;
+};
+
+class RawRequest : public ::testing::TestWithParam<RawCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        QDir(root.path()).mkpath("site/sub");
+        QFile(root.filePath("secret.txt")).open(QIODevice::WriteOnly);
+        QFile page(root.filePath("site/index.html"));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write("<p>home</p>");
+        QFile::link(root.filePath("secret.txt"), root.filePath("site/escape.txt"));
+        site.serveFolder(root.filePath("site"));
+    }
+
+    QTemporaryDir root;
+    TestHttpServer site;
+};
+
+TEST_P(RawRequest, AnswersWithTheExpectedStatusAndStaysUp) {
+    EXPECT_EQ(statusLine(exchange(site.port(), GetParam().request)), GetParam().status);
+    EXPECT_EQ(statusLine(exchange(site.port(), "GET / HTTP/1.1\r\n\r\n")), "HTTP/1.1 200 OK")
+        << "the server must go on answering";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, RawRequest,
+    ::testing::Values(
+        RawCase{"Plain", "GET / HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 200 OK"},
+        RawCase{"AbsoluteForm", "GET http://127.0.0.1/ HTTP/1.1\r\n\r\n", "HTTP/1.1 200 OK"},
+        RawCase{"FolderWithoutSlash", "GET /sub HTTP/1.1\r\n\r\n",
+                "HTTP/1.1 301 Moved Permanently"},
+        RawCase{"Garbage", "GARBAGE\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        RawCase{"NoVersion", "GET /\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        RawCase{"NulInPath", QByteArray("GET /a%00b HTTP/1.1\r\n\r\n"), "HTTP/1.1 400 Bad Request"},
+        RawCase{"HeaderWithoutColon", "GET / HTTP/1.1\r\nnonsense\r\n\r\n",
+                "HTTP/1.1 400 Bad Request"},
+        RawCase{"HugeHeaderBlock", "GET / HTTP/1.1\r\n" + QByteArray(20000, 'a') + "\r\n\r\n",
+                "HTTP/1.1 431 Request Header Fields Too Large"},
+        RawCase{"EndlessRequestLine", QByteArray(40000, 'a'),
+                "HTTP/1.1 431 Request Header Fields Too Large"},
+        RawCase{"Delete", "DELETE / HTTP/1.1\r\n\r\n", "HTTP/1.1 405 Method Not Allowed"},
+        RawCase{"HugeBody", "POST / HTTP/1.1\r\nContent-Length: 999999999\r\n\r\n",
+                "HTTP/1.1 413 Content Too Large"},
+        RawCase{"NegativeLength", "POST / HTTP/1.1\r\nContent-Length: -5\r\n\r\n",
+                "HTTP/1.1 400 Bad Request"},
+        RawCase{"DotDot", "GET /../secret.txt HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found"},
+        RawCase{"EncodedDotDot", "GET /%2e%2e/secret.txt HTTP/1.1\r\n\r\n",
+                "HTTP/1.1 404 Not Found"},
+        RawCase{"EncodedSlashes", "GET /sub%2f..%2f..%2fsecret.txt HTTP/1.1\r\n\r\n",
+                "HTTP/1.1 404 Not Found"},
+        RawCase{"Backslashes", "GET /..\\secret.txt HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found"},
+        RawCase{"SymlinkOut", "GET /escape.txt HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found"}),
+    [](const ::testing::TestParamInfo<RawCase> &test) { return std::string(test.param.name); });
+
+TEST(HttpServer, StreamsALargeFileInFullAndCountsRequests) {
+    QTemporaryDir root;
+    const QByteArray big = QByteArray(24 * 1024 * 1024 + 3, 'v');
+    QFile file(root.filePath("big.bin"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(big);
+    file.close();
+    TestHttpServer site;
+    site.serveFolder(root.path(), "/files");
+
+    ASSERT_TRUE(UrlDownloader().fetch(site.url("/files/big.bin"), root.filePath("copy.bin")));
+    EXPECT_EQ(readAll(root.filePath("copy.bin")), big);
+    EXPECT_EQ(site.hits("/files/big.bin"), 1);
+    EXPECT_EQ(site.hits(), 1);
+}
+
+// --- the demo site program --------------------------------------------------------------
+
+class DemoSite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        ASSERT_EQ(QProcess::execute("cp", {"-r", VORBIX_SOURCE_DIR "/site/www/.", root.path()}), 0);
+        process.start(VORBIX_SITE_SERVER, {"--root", root.path()});
+        ASSERT_TRUE(process.waitForReadyRead(10000));
+        const QByteArray line = process.readLine();
+        const auto match = QRegularExpression("^Listening on (http://127\\.0\\.0\\.1:\\d+)\n$")
+                               .match(QString::fromUtf8(line));
+        ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+        base = match.captured(1);
+        folder.reset(new QTemporaryDir);
+    }
+
+    void TearDown() override {
+        process.kill();
+        process.waitForFinished();
+    }
+
+    QByteArray get(const QString &path) {
+        const QString target = folder->filePath("page");
+        return UrlDownloader().fetch(QUrl(base + path), target) ? readAll(target) : "<failed>";
+    }
+
+    QTemporaryDir root;
+    QProcess process;
+    QString base;
+    std::unique_ptr<QTemporaryDir> folder;
+};
+
+TEST_F(DemoSite, ServesEveryAddressThePrograms) {
+    for (const char *path :
+         {"/", "/serverstatus/index.php", "/serverstatus/ip11.php", "/serverstatus/news.php",
+          "/serverstatus/novinky.php", "/serverstatus/th_news.php", "/serverstatus/bug.php",
+          "/serverstatus/speedtest/", "/serverstatus/statistic/", "/serverstatus/statistic/online/",
+          "/serverstatus/statistic/1.8.3/", "/amxbans/ban_list.php", "/forum/", "/forum/chat/",
+          "/author/"}) {
+        SCOPED_TRACE(path);
+        const QByteArray page = get(path);
+        EXPECT_TRUE(page.startsWith("<!DOCTYPE html>")) << page.left(80).toStdString();
+        EXPECT_FALSE(page.contains("src=\"http")) << "no outside resources";
+    }
+    const QByteArray status = get("/serverstatus/index.php");
+    for (const char *caption :
+         {"TH^AIM/AWP", "TH^CLASSIC", "TH^FUN", "TH^GunGame", "TH^RENT", "CoD Hurtgen rifle only",
+          "CoD RENT", "CoD2 1.0 Public server", "COD2 v1.0 RENT", "CoD2 1.3 No fog",
+          "COD2 v1.3 RENT", "AVP2", "UT", "UT2004", "cod2.tarnhold.example:28980"})
+        EXPECT_TRUE(status.contains(caption)) << caption;
+}
+
+TEST_F(DemoSite, PhpPagesAreHtmlAndFoldersRedirectToTheirSlash) {
+    const QByteArray page =
+        exchange(QUrl(base).port(), "HEAD /serverstatus/news.php HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(page.contains("Content-Type: text/html; charset=utf-8")) << page.toStdString();
+    const QByteArray folderAnswer = exchange(QUrl(base).port(), "GET /forum HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(statusLine(folderAnswer), "HTTP/1.1 301 Moved Permanently");
+    EXPECT_TRUE(folderAnswer.contains("Location: /forum/\r\n"));
+}
+
+TEST_F(DemoSite, TheAccessCounterGrowsWithEveryRequestAndOnlineIsANumber) {
+    const qlonglong first = get("/serverstatus/statistic/pocet.inc").toLongLong();
+    get("/serverstatus/news.php");
+    const qlonglong second = get("/serverstatus/statistic/pocet.inc").toLongLong();
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(second, first + 2);
+    const QByteArray online = get("/serverstatus/statistic/online/online.inc");
+    EXPECT_TRUE(QRegularExpression("^\\d+$").match(QString::fromLatin1(online)).hasMatch())
+        << online.toStdString();
+}
+
+TEST_F(DemoSite, TheUpdateFolderOffersTheCurrentVersion) {
+    const QByteArray manifest = get("/serverstatus/update/version.inf");
+    EXPECT_TRUE(manifest.startsWith("[Setting]\r\nver=1.8.3\r\n")) << manifest.toStdString();
+    EXPECT_TRUE(manifest.contains("\r\nnew1=") && manifest.contains("\r\nnew2="));
+}
+
+TEST(DemoSiteProgram, RefusesBadArguments) {
+    for (const QStringList &arguments :
+         {QStringList{}, QStringList{"--root", "/no/such/folder"},
+          QStringList{"--root", VORBIX_SOURCE_DIR "/site/www", "--port", "70000"},
+          QStringList{"--root", VORBIX_SOURCE_DIR "/site/www", "--port", "x"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QProcess process;
+        process.start(VORBIX_SITE_SERVER, arguments);
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitCode(), 2);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
