@@ -424,7 +424,10 @@ void TForm1::showEvent(QShowEvent *event) {
         return;
     shownBefore_ = true;
     // The window is mapped only once this returns: never while the start-up runs.
+    WebViewFactory &views = client_.services().webViews;
+    views.holdViews(this);
     client_.windows().startup->exec();
+    views.releaseViews(this);
     QTimer::singleShot(0, this, [] { traceEvent("main-window-shown"); });
 }
 

@@ -1,6 +1,5 @@
 #include "client/web_engine_view.h"
 
-#include <QOpenGLWidget>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -8,8 +7,9 @@
 
 namespace vorbix {
 
-// One view. Its page (and, for a shown view, the QWebEngineView) comes into being
-// on the first load once the engine has started.
+// One view. Its page comes into being on the first load once the engine has
+// started; a shown view puts it into a QWebEngineView unless its window holds
+// its views back for now.
 class EngineWebView : public WebView {
 public:
     EngineWebView(WebEngineViewFactory &factory, QWidget *container, QObject *owner,
@@ -39,6 +39,15 @@ public:
             load();
     }
 
+    // Shows the page, unless the view's window holds it back.
+    void showPage() {
+        if (!page_ || !container_ || view_ || factory_.holds(container_->window()))
+            return;
+        view_ = new QWebEngineView(container_);
+        view_->setPage(page_);
+        container_->layout()->addWidget(view_);
+    }
+
 private:
     void load() {
         if (QWebEnginePage *target = page())
@@ -46,18 +55,12 @@ private:
     }
 
     QWebEnginePage *page() {
-        if (page_)
-            return page_;
-        if (container_) {
-            auto *view = new QWebEngineView(container_);
-            page_ = new QWebEnginePage(factory_.profile(), view);
-            view->setPage(page_);
-            container_->layout()->addWidget(view);
-        } else if (owner_) {
-            page_ = new QWebEnginePage(factory_.profile(), owner_);
-        }
-        if (page_)
+        if (!page_ && (container_ || owner_)) {
+            QObject *parent = container_ ? static_cast<QObject *>(container_) : owner_.data();
+            page_ = new QWebEnginePage(factory_.profile(), parent);
             page_->setObjectName(name_);
+            showPage();
+        }
         return page_;
     }
 
@@ -66,6 +69,7 @@ private:
     QPointer<QObject> owner_;
     QString name_;
     QPointer<QWebEnginePage> page_;
+    QPointer<QWebEngineView> view_;
     QUrl url_;
 };
 
@@ -95,6 +99,16 @@ void WebEngineViewFactory::start() {
         view->loadWaiting();
 }
 
+void WebEngineViewFactory::holdViews(QWidget *window) {
+    held_.append(window);
+}
+
+void WebEngineViewFactory::releaseViews(QWidget *window) {
+    held_.removeAll(window);
+    for (const auto &view : views_)
+        view->showPage();
+}
+
 WebView *WebEngineViewFactory::createView(QWidget *parent, const QString &name,
                                           const QRect &geometry) {
     auto *container = new QWidget(parent);
@@ -103,11 +117,6 @@ WebView *WebEngineViewFactory::createView(QWidget *parent, const QString &name,
         container->setGeometry(geometry);
     auto *layout = new QVBoxLayout(container);
     layout->setContentsMargins(0, 0, 0, 0);
-    // The web view composes GPU-drawn content into its window. Qt makes a window
-    // fit for that when it is created; a web view added to a window that exists
-    // already makes Qt re-create it, which brings it on screen before its time and
-    // gives it a new identity. This hidden marker makes the window fit from the start.
-    (new QOpenGLWidget(container))->hide();
     views_.push_back(std::make_unique<EngineWebView>(*this, container, nullptr, name));
     return views_.back().get();
 }

@@ -2,6 +2,7 @@
 
 #include "client/web_view.h"
 
+#include <QList>
 #include <QPointer>
 
 #include <memory>
@@ -26,6 +27,10 @@ public:
     WebView *createView(QWidget *parent, const QString &name, const QRect &geometry) override;
     WebView *createHiddenView(QObject *owner, const QString &name) override;
 
+    void holdViews(QWidget *window) override;
+    void releaseViews(QWidget *window) override;
+    bool holds(const QWidget *window) const { return held_.contains(window); }
+
     // Starts the engine and the loads that waited for it; later calls do nothing.
     void start();
     bool started() const { return started_; }
@@ -41,6 +46,7 @@ private:
     std::unique_ptr<QWebEngineProfile> profile_;
     std::vector<std::unique_ptr<EngineWebView>> views_;
     bool started_ = false;
+    QList<const QWidget *> held_;
 };
 
 } // namespace vorbix

@@ -28,6 +28,12 @@ public:
     virtual WebView *createView(QWidget *parent, const QString &name, const QRect &geometry) = 0;
     // A view that is never seen: it loads and runs its page without a widget.
     virtual WebView *createHiddenView(QObject *owner, const QString &name) = 0;
+
+    // Until release, the shown views of window load their pages without showing
+    // them: the window comes on screen only after that (the main window during the
+    // start-up), and a web widget added to a window makes the platform re-create it.
+    virtual void holdViews(QWidget *window) { Q_UNUSED(window); }
+    virtual void releaseViews(QWidget *window) { Q_UNUSED(window); }
 };
 
 } // namespace vorbix

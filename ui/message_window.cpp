@@ -117,9 +117,9 @@ void MessageWindow::addButtons(const std::vector<Button> &buttons) {
     const int rowWidth = count * ButtonSize.width() + (count - 1) * ButtonGap;
     int left = (width() - rowWidth) / 2;
     const int top = height() - Margin - ButtonSize.height();
-    for (const Button &spec : buttons) {
-        auto *button = new QPushButton(spec.caption, this);
-        button->setObjectName(spec.name);
+    for (const Button &entry : buttons) {
+        auto *button = new QPushButton(entry.caption, this);
+        button->setObjectName(entry.name);
         button->setAutoDefault(false);
         button->setGeometry(QRect(QPoint(left, top), ButtonSize));
         left += ButtonSize.width() + ButtonGap;

@@ -107,13 +107,13 @@ void TForm1::createControls() {
     // First, so that it stays behind the texts.
     addPictureLabel(this, QStringLiteral("Image2"), QRect(8, 0, 101, 102),
                     QStringLiteral(":/pictures/updater/logo.svg"));
-    for (const LabelSpec &spec : labelSpecs) {
-        auto *label = new QLabel(spec.text, this);
-        label->setObjectName(QLatin1String(spec.name));
+    for (const LabelSpec &entry : labelSpecs) {
+        auto *label = new QLabel(entry.text, this);
+        label->setObjectName(QLatin1String(entry.name));
         label->setTextFormat(Qt::PlainText);
-        if (spec.bold)
-            label->setFont(fittingBoldFont(font(), FontPixelSize, spec.text, spec.room));
-        label->move(spec.at);
+        if (entry.bold)
+            label->setFont(fittingBoldFont(font(), FontPixelSize, entry.text, entry.room));
+        label->move(entry.at);
         label->adjustSize();
     }
     Label5 = findChild<QLabel *>(QStringLiteral("Label5"));
