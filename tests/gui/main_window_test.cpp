@@ -3,6 +3,7 @@
 #include "client/news_window.h"
 #include "client/settings_window.h"
 #include "client/startup_window.h"
+#include "common/time_format.h"
 #include "tests/gui/support/shown_main_window.h"
 #include "tests/support/test_http_server.h"
 
@@ -248,8 +249,7 @@ protected:
         QObject::connect(windows().startup->stav, &QProgressBar::valueChanged, [this](int value) {
             positions.push_back(value);
             const QWindow *handle = main().windowHandle();
-            mainMappedDuringStartup =
-                mainMappedDuringStartup || main().isVisible() || (handle && handle->isVisible());
+            mainMappedDuringStartup = mainMappedDuringStartup || (handle && handle->isVisible());
         });
     }
 
@@ -570,9 +570,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainWindowTest, ClockShowsTheTimeInTheLongFormat) {
     QLabel *clock = main().control<QLabel>("Label41");
-    const QString before = QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat);
+    const QString format = longTimeFormat();
+    const QString before = QLocale::system().toString(QTime::currentTime(), format);
     main().Timer5Timer();
-    const QString after = QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat);
+    const QString after = QLocale::system().toString(QTime::currentTime(), format);
     EXPECT_TRUE(clock->text() == before || clock->text() == after) << clock->text().toStdString();
     EXPECT_FALSE(clock->text().isEmpty());
 }

@@ -1,2 +1,4 @@
-vorbix_add_test(NAME web_engine_view_test KIND gui
+# The real web engine draws through OpenGL, which the offscreen platform lacks: it runs on
+# a real (Xvfb) display.
+vorbix_add_test(NAME web_engine_view_test KIND e2e
                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/web_engine_view_test.cpp LIBS vorbix_client Qt6::Test)
