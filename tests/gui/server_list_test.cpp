@@ -158,11 +158,8 @@ TEST_P(JoinTest, ClickStartsTheRightProgramWithItsArguments) {
 
     clickMain(QString::fromLatin1(c.button));
 
-    const auto records = log->waitFor(1);
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].args, c.args);
-    EXPECT_EQ(QFileInfo(records[0].cwd).canonicalFilePath(),
-              QFileInfo(gamesFolder(c.pathField)).canonicalFilePath());
+    // The window's state right after the click, before the 1.8 s minimise can fire while
+    // the started program takes its time.
     EXPECT_EQ(services_.cues.played, QStringList{QString::fromLatin1(c.cue)});
     EXPECT_EQ(shownPanels(main()),
               c.locks ? QStringList{QString::fromLatin1(c.panel)} : QStringList{});
@@ -171,6 +168,12 @@ TEST_P(JoinTest, ClickStartsTheRightProgramWithItsArguments) {
     EXPECT_EQ(main().Timer3->isActive(), c.locks);
     // Joins leave the cue flag alone; the voice tools' press cue sets it.
     EXPECT_EQ(main().hoverCueFlag(), c.locks ? "0" : "1");
+
+    const auto records = log->waitFor(1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].args, c.args);
+    EXPECT_EQ(QFileInfo(records[0].cwd).canonicalFilePath(),
+              QFileInfo(gamesFolder(c.pathField)).canonicalFilePath());
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, JoinTest, ::testing::ValuesIn(Launches),
