@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <unistd.h>
 #include <vector>
 
@@ -33,9 +34,9 @@ constexpr int StartRounds = 7;
 constexpr int JoinRounds = 15;
 constexpr int MemorySettleMs = 10000;
 
+// Thrown, so that the X server, the site and Vorbix started here are stopped.
 [[noreturn]] void fail(const QString &why) {
-    std::fprintf(stderr, "bench_client: %s\n", qPrintable(why));
-    std::exit(1);
+    throw std::runtime_error(why.toStdString());
 }
 
 qint64 now() {
@@ -234,8 +235,19 @@ QString windowId(const QString &title) {
 
 } // namespace
 
+int measure();
+
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
+    try {
+        return measure();
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "bench_client: %s\n", error.what());
+        return 1;
+    }
+}
+
+int measure() {
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     Display display;

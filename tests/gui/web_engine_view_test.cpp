@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QWebEngineView>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -68,6 +69,21 @@ TEST_F(WebEngineViewTest, LoadsWaitForTheEngineToStart) {
     factory.start();
     EXPECT_TRUE(requested("/a.php", 1) && requested("/b.php", 1));
     EXPECT_EQ(server.hits("/c.php"), 0) << "a superseded page was loaded";
+}
+
+// A window that holds its views loads their pages all the same, and shows them
+// only once released.
+TEST_F(WebEngineViewTest, HeldWindowLoadsFirstAndShowsOnRelease) {
+    WebView *view = factory.createView(&window, "WebBrowser1", QRect(0, 0, 200, 100));
+    factory.holdViews(&window);
+    factory.start();
+    view->Navigate(url("/a.php"));
+    ASSERT_TRUE(requested("/a.php", 1));
+    EXPECT_EQ(view->widget()->findChild<QWebEngineView *>(), nullptr);
+
+    factory.releaseViews(&window);
+    EXPECT_NE(view->widget()->findChild<QWebEngineView *>(), nullptr);
+    EXPECT_EQ(server.hits("/a.php"), 1) << "showing the page loaded it again";
 }
 
 TEST_F(WebEngineViewTest, ShownViewLoadsAndReloadsItsPage) {
