@@ -25,7 +25,6 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -248,8 +247,6 @@ int main(int argc, char **argv) {
 }
 
 int measure() {
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     Display display;
     QTemporaryDir work;
     DemoSite site(work.filePath("www"));

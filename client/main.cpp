@@ -10,25 +10,8 @@
 #include <QApplication>
 #include <QIcon>
 
-#include <unistd.h>
-
-namespace {
-
-// Chromium refuses to run as root with its sandbox; only then is it switched off.
-void prepareWebEngine() {
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.isEmpty())
-        flags += ' ';
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + vorbix::WebEngineViewFactory::chromiumFlags());
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
-
-} // namespace
-
 int main(int argc, char **argv) {
-    prepareWebEngine();
+    vorbix::WebEngineViewFactory::prepareEngine();
     QApplication app(argc, argv);
     app.setWindowIcon(QIcon(QStringLiteral(":/pictures/vorbix.svg")));
     vorbix::AppFolder::set(QCoreApplication::applicationDirPath());

@@ -19,6 +19,9 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+#include <iterator>
+
 namespace vorbix {
 
 namespace {
@@ -103,6 +106,22 @@ void showDescriptionsAsWritten(QFileDialog *dialog, const QStringList &descripti
         types->setItemText(i, descriptions[i]);
 }
 
+const PathRow &pathRow(int n) {
+    return *std::find_if(std::begin(PathRows), std::end(PathRows),
+                         [n](const PathRow &row) { return row.n == n; });
+}
+
+QFileDialog *makeOpenDialog(const PathRow &row, QWidget *parent) {
+    auto *dialog = new QFileDialog(parent);
+    dialog->setObjectName(QString::fromLatin1(row.dialog));
+    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setNameFilters(qtNameFilters(QString::fromLatin1(row.filter)));
+    showDescriptionsAsWritten(dialog, filterDescriptions(QString::fromLatin1(row.filter)));
+    return dialog;
+}
+
 } // namespace
 
 TForm5::TForm5(Client &client, QWidget *parent)
@@ -176,15 +195,6 @@ void TForm5::addPathRows() {
         button->setGeometry(QRect(QPoint(ButtonLeft, row.fieldTop), ButtonSize));
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, n = row.n] { browse(n); });
-
-        auto *dialog = new QFileDialog(this);
-        dialog->setObjectName(QString::fromLatin1(row.dialog));
-        dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
-        dialog->setFileMode(QFileDialog::ExistingFile);
-        dialog->setAcceptMode(QFileDialog::AcceptOpen);
-        dialog->setNameFilters(qtNameFilters(QString::fromLatin1(row.filter)));
-        showDescriptionsAsWritten(dialog, filterDescriptions(QString::fromLatin1(row.filter)));
-        dialogs_[static_cast<std::size_t>(row.n)] = dialog;
     }
 }
 
@@ -228,8 +238,16 @@ bool TForm5::eventFilter(QObject *watched, QEvent *event) {
     return QDialog::eventFilter(watched, event);
 }
 
+// Built on first use: nine dialogs cost a noticeable part of the start-up.
+QFileDialog *TForm5::openDialog(int n) {
+    QFileDialog *&dialog = dialogs_.at(static_cast<std::size_t>(n));
+    if (!dialog)
+        dialog = makeOpenDialog(pathRow(n), this);
+    return dialog;
+}
+
 void TForm5::browse(int n) {
-    QFileDialog *dialog = dialogs_.at(static_cast<std::size_t>(n));
+    QFileDialog *dialog = openDialog(n);
     QLabel *field = pathField(n);
     dialog->selectNameFilter(dialog->nameFilters().value(0));
     dialog->selectFile(field->text());

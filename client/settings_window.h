@@ -59,6 +59,7 @@ private:
     void addOptions();
     void addSaveButton();
     QCheckBox *addOption(int top, const QString &caption, const QString &name);
+    QFileDialog *openDialog(int n);
 
     Client &client_;
     std::array<QFileDialog *, 10> dialogs_{}; // by row number n

@@ -1,9 +1,12 @@
 #include "client/web_engine_view.h"
 
+#include <QCoreApplication>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+
+#include <unistd.h>
 
 namespace vorbix {
 
@@ -80,8 +83,16 @@ WebEngineViewFactory::~WebEngineViewFactory() {
     views_.clear();
 }
 
-QByteArray WebEngineViewFactory::chromiumFlags() {
-    return QByteArrayLiteral("--process-per-site");
+void WebEngineViewFactory::prepareEngine() {
+    // Chromium refuses to run as root with its sandbox; only then is it switched off.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Same-site pages share one renderer process: the engine stays small.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.isEmpty())
+        flags += ' ';
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + "--process-per-site");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 QWebEngineProfile *WebEngineViewFactory::profile() {

@@ -35,9 +35,8 @@ public:
     void start();
     bool started() const { return started_; }
 
-    // Chromium switches that keep the engine small: same-site pages share one
-    // renderer process. main() adds them before the application object exists.
-    static QByteArray chromiumFlags();
+    // Sets up the engine's environment; call before the application object exists.
+    static void prepareEngine();
 
     // The one profile that every page shares.
     QWebEngineProfile *profile();

@@ -2,49 +2,16 @@
 // release signed by the real release tool: Start at its client coordinates installs
 // the files, Exit starts the client (a recorder in its place).
 
+#include "tests/e2e/e2e_support.h"
 #include "tests/support/recorder_log.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QPoint>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 
-#include <functional>
-#include <gtest/gtest.h>
-
+namespace vorbix::e2e {
 namespace {
 
 constexpr QPoint StartButton{52, 121}; // middle of "Start" in the client area
 constexpr QPoint ExitButton{148, 121}; // middle of "Exit"
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &content) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(content);
-}
-
-// Polls until the condition holds; bounded.
-bool waitFor(const std::function<bool()> &condition, int milliseconds = 20000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
 
 QByteArray run(const QString &program, const QStringList &args) {
     QProcess process;
@@ -53,25 +20,6 @@ QByteArray run(const QString &program, const QStringList &args) {
     EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << " " << args.join(' ').toStdString()
                                      << ": " << process.readAllStandardError().toStdString();
     return process.readAllStandardOutput().trimmed();
-}
-
-QString xdotool(const QStringList &args) {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), args);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-void clickAt(const QString &window, QPoint at) {
-    xdotool({"mousemove", "--window", window, QString::number(at.x()), QString::number(at.y()),
-             "click", "1"});
-}
-
-void screenshot(const QString &name) {
-    const QString folder = QCoreApplication::applicationDirPath() + "/artefacts";
-    QDir().mkpath(folder);
-    QProcess::execute(QStringLiteral("import"),
-                      {"-window", "root", folder + "/updater_e2e_" + name + ".png"});
 }
 
 class UpdaterEndToEnd : public ::testing::Test {
@@ -86,24 +34,8 @@ protected:
     }
 
     void TearDown() override {
-        if (updater.state() != QProcess::NotRunning) {
-            updater.kill();
-            updater.waitForFinished();
-        }
-        if (site.state() != QProcess::NotRunning) {
-            site.terminate();
-            site.waitForFinished();
-        }
-    }
-
-    QString startSite() {
-        site.start(VORBIX_SITE_SERVER, {"--root", siteRoot});
-        EXPECT_TRUE(site.waitForStarted());
-        EXPECT_TRUE(site.waitForReadyRead(10000));
-        const auto match = QRegularExpression("Listening on (http://\\S+)")
-                               .match(QString::fromUtf8(site.readLine()));
-        EXPECT_TRUE(match.hasMatch());
-        return match.captured(1);
+        stopProcess(updater);
+        stopProcess(site);
     }
 
     QTemporaryDir dir;
@@ -125,7 +57,7 @@ TEST_F(UpdaterEndToEnd, StartInstallsTheSignedReleaseAndExitStartsTheClient) {
         {"publish", "--key", key, "--version", "1.8.4", "--new1", "Nove", "--new2", "New", "--from",
          dir.filePath("release"), "--to", siteRoot + "/serverstatus/update"});
 
-    const QString base = startSite();
+    const QString base = startSite(site, siteRoot);
     writeFile(app + "/site.ini",
               "[Site]\nSiteBase=" + base.toUtf8() + "\nUpdatePublicKey=" + publicKey + "\n");
     writeFile(app + "/update.dat", "[Setting]\nready=true\n");
@@ -141,22 +73,18 @@ TEST_F(UpdaterEndToEnd, StartInstallsTheSignedReleaseAndExitStartsTheClient) {
     updater.start(app + "/vorbix_update", {});
     ASSERT_TRUE(updater.waitForStarted());
 
-    QString window;
-    ASSERT_TRUE(waitFor([&] {
-        window =
-            xdotool({"search", "--name", "^Vorbix Updater - 1\\.1\\.1112$"}).section('\n', 0, 0);
-        return !window.isEmpty();
-    })) << "the updater window never appeared";
+    const QString window = waitForWindow(QStringLiteral("Vorbix Updater - 1.1.1112"));
+    ASSERT_FALSE(window.isEmpty()) << "the updater window never appeared";
     ASSERT_TRUE(waitFor([&] { return QFile::exists(app + "/list.inf"); }))
         << "the file list was never fetched";
     QThread::msleep(1000); // Start is enabled 200 ms after the list came
-    screenshot("ready");
+    screenshot("updater_e2e_ready");
 
     clickAt(window, StartButton);
     ASSERT_TRUE(waitFor([&] { return !QFile::exists(app + "/list.inf"); }))
         << "the run never ended";
     QThread::msleep(300);
-    screenshot("done");
+    screenshot("updater_e2e_done");
 
     for (const auto &[name, bytes] : release) {
         SCOPED_TRACE(name.toStdString());
@@ -175,6 +103,7 @@ TEST_F(UpdaterEndToEnd, StartInstallsTheSignedReleaseAndExitStartsTheClient) {
 }
 
 } // namespace
+} // namespace vorbix::e2e
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);

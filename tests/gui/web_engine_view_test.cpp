@@ -130,10 +130,7 @@ TEST_F(WebEngineViewTest, SameSitePagesShareOneRenderer) {
 } // namespace vorbix
 
 int main(int argc, char **argv) {
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", vorbix::WebEngineViewFactory::chromiumFlags());
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    vorbix::WebEngineViewFactory::prepareEngine();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

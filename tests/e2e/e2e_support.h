@@ -1,0 +1,111 @@
+#pragma once
+
+// Helpers of the end-to-end tests: files, bounded waits, the demo site server, and
+// xdotool driving real windows under Xvfb.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPoint>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QThread>
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace vorbix::e2e {
+
+inline QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline void writeFile(const QString &path, const QByteArray &content) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(content);
+}
+
+// Polls until the condition holds; bounded.
+inline bool waitFor(const std::function<bool()> &condition, int milliseconds = 30000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > milliseconds)
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+inline QString xdotool(const QStringList &args) {
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), args);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The first visible window whose title matches the pattern exactly; empty if none.
+inline QString visibleWindow(const QString &title) {
+    return xdotool(
+               {"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"})
+        .section('\n', 0, 0);
+}
+
+inline QString waitForWindow(const QString &title, int milliseconds = 120000) {
+    QString window;
+    waitFor(
+        [&] {
+            window = visibleWindow(title);
+            return !window.isEmpty();
+        },
+        milliseconds);
+    return window;
+}
+
+// Without a window manager a window's own X window is its client area.
+// As a person clicks: the pointer arrives, the window sees it move there, then the button.
+inline void clickAt(const QString &window, QPoint at) {
+    xdotool({"mousemove", "--window", window, QString::number(at.x()), QString::number(at.y())});
+    QThread::msleep(200);
+    xdotool({"click", "1"});
+}
+
+inline void screenshot(const QString &name) {
+    const QString folder = QCoreApplication::applicationDirPath() + "/artefacts";
+    QDir().mkpath(folder);
+    QProcess::execute(QStringLiteral("import"), {"-window", "root", folder + "/" + name + ".png"});
+}
+
+inline quint16 unusedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
+}
+
+// Starts the demo site server over root; returns its base address.
+inline QString startSite(QProcess &site, const QString &root) {
+    site.start(VORBIX_SITE_SERVER, {"--root", root});
+    EXPECT_TRUE(site.waitForStarted());
+    EXPECT_TRUE(site.waitForReadyRead(10000));
+    const auto match =
+        QRegularExpression("Listening on (http://\\S+)").match(QString::fromUtf8(site.readLine()));
+    EXPECT_TRUE(match.hasMatch());
+    return match.captured(1);
+}
+
+// Ends a program the test started: asked first, then forced.
+inline void stopProcess(QProcess &process) {
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(10000))
+        process.kill();
+    process.waitForFinished();
+}
+
+} // namespace vorbix::e2e
