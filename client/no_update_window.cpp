@@ -10,16 +10,13 @@ MessageWindow::Layout noUpdateLayout() {
     MessageWindow::Layout layout;
     layout.className = QStringLiteral("TForm12");
     layout.caption = QStringLiteral("Vorbix: Aktualizace / Update");
-    layout.clientSize = QSize(394, 74);
+    layout.clientSize = {394, 74};
     layout.lines = {QStringLiteral("Aktualizace není k dispozici."),
                     QStringLiteral("No update is available at this time.")};
     layout.background = Qt::black;
     layout.textColor = Qt::white;
     layout.closeBox = true;
-    MessageWindow::Button ok;
-    ok.name = QStringLiteral("Button1");
-    ok.caption = QStringLiteral("OK");
-    layout.buttons.push_back(ok);
+    layout.buttons = {{QStringLiteral("Button1"), QStringLiteral("OK")}};
     return layout;
 }
 

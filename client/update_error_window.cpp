@@ -10,17 +10,11 @@ MessageWindow::Layout updateErrorLayout() {
     MessageWindow::Layout layout;
     layout.className = QStringLiteral("TForm13");
     layout.caption = QStringLiteral("Chyba / Error");
-    layout.clientSize = QSize(381, 98);
+    layout.clientSize = {381, 98};
     layout.lines = {QStringLiteral("Chyba připojení k update serveru."),
                     QStringLiteral("Error of connection to update server.")};
     layout.picture = QStringLiteral(":/pictures/windows/warning.svg");
-    layout.background = Qt::white;
-    layout.textColor = Qt::black;
-    layout.closeBox = false;
-    MessageWindow::Button ok;
-    ok.name = QStringLiteral("Button1");
-    ok.caption = QStringLiteral("OK");
-    layout.buttons.push_back(ok);
+    layout.buttons = {{QStringLiteral("Button1"), QStringLiteral("OK")}};
     return layout;
 }
 

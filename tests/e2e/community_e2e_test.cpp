@@ -36,13 +36,11 @@ TEST_F(CommunityEndToEnd, EveryWindowOpensFromTheMainWindowAndClosesWithItsButto
     ASSERT_TRUE(waitFor([] { return visibleWindow("Tarnhold - Novinky / News").isEmpty(); }));
 
     const Opening openings[] = {
+        {"settings", {445, 77}, "Vorbix - Nastavení", {}},
+        {"no_update", {475, 77}, "Vorbix: Aktualizace / Update", messageWindowOk({394, 74})},
+        {"speed_test", {575, 78}, "Speedtest of net", {596 - 37, 378 - 9}},
         {"about", {611, 79}, "About VO Raze Ziroda", {112 + 37, 438 + 8}},
         {"bug_report", {650, 78}, "Vorbix BUG REPORT", {376 + 21, 312 - 32 + 6 + 11}},
-        {"speed_test", {575, 78}, "Speedtest of net", {596 - 37, 378 - 9}},
-        {"no_update", {475, 77}, "Vorbix: Aktualizace / Update", messageWindowOk({394, 74})},
-        // Last: it is closed with Escape, after which the first synthetic click on the main
-        // window can go astray (the button state of the click that opened it stays behind).
-        {"settings", {445, 77}, "Vorbix - Nastavení", {}},
     };
     for (const Opening &opening : openings) {
         SCOPED_TRACE(opening.name);
@@ -52,7 +50,7 @@ TEST_F(CommunityEndToEnd, EveryWindowOpensFromTheMainWindowAndClosesWithItsButto
         QThread::msleep(1500);
         screenshot(QStringLiteral("community_e2e_") + opening.name);
         if (opening.closeButton.isNull())
-            xdotool({"key", "--window", window, "Escape"});
+            pressKey(window, QStringLiteral("Escape"));
         else
             clickAt(window, opening.closeButton);
         EXPECT_TRUE(waitFor([&] { return visibleWindow(opening.title).isEmpty(); }, 30000))

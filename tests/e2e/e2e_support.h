@@ -75,6 +75,13 @@ inline void clickAt(const QString &window, QPoint at) {
     xdotool({"click", "1"});
 }
 
+// A key typed into the window as a person does: the window has the focus. (Keys sent
+// to a window with "key --window" can stay down on the server and repeat.)
+inline void pressKey(const QString &window, const QString &key) {
+    xdotool({"windowfocus", "--sync", window});
+    xdotool({"key", key});
+}
+
 inline void screenshot(const QString &name) {
     const QString folder = QCoreApplication::applicationDirPath() + "/artefacts";
     QDir().mkpath(folder);
