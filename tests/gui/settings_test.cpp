@@ -402,6 +402,14 @@ TEST_P(SettingsBrowseTest, DialogOffersTheRowsFiltersAndStartsAtTheFieldsPath) {
         games + QLatin1Char('/') + QString(c.patterns.front()).replace("*", "other");
     window().pathField(c.n)->setText(current);
 
+    const QString firstPattern = c.patterns.front();
+    const QStringList expectedListing =
+        firstPattern.contains(QLatin1Char('*'))
+            ? QStringList({"UT2004.exe", "UnrealTournament.exe", "avp2.exe", "cod2mp_s.exe",
+                           "codmp.exe", "cstrike.exe", "hl.exe", "lithtech.exe", "other.exe",
+                           "steam.exe"})
+            : QStringList{firstPattern}; // a bare name lists only that file
+
     QStringList shownDescriptions, firstListing, nameInField;
     QString directory;
     whenModalShown([&](QWidget *modal) {
@@ -414,7 +422,10 @@ TEST_P(SettingsBrowseTest, DialogOffersTheRowsFiltersAndStartsAtTheFieldsPath) {
         EXPECT_EQ(types->currentIndex(), 0);
         directory = dialog->directory().absolutePath();
         nameInField << dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
-        QTRY_VERIFY(!listed(dialog).isEmpty());
+        // The folder is read in the background and listed in batches: wait for the
+        // whole of it, then a little longer for names that do not belong.
+        if (QTest::qWaitFor([&] { return listed(dialog) == expectedListing; }, 5000))
+            QTest::qWait(300);
         firstListing = listed(dialog);
         dialog->reject();
     });
@@ -423,14 +434,7 @@ TEST_P(SettingsBrowseTest, DialogOffersTheRowsFiltersAndStartsAtTheFieldsPath) {
     EXPECT_EQ(shownDescriptions, c.descriptions);
     EXPECT_EQ(directory, games);
     EXPECT_EQ(nameInField, QStringList{QFileInfo(current).fileName()});
-    const QString firstPattern = c.patterns.front();
-    if (firstPattern.contains(QLatin1Char('*'))) {
-        EXPECT_EQ(firstListing, QStringList({"UT2004.exe", "UnrealTournament.exe", "avp2.exe",
-                                             "cod2mp_s.exe", "codmp.exe", "cstrike.exe", "hl.exe",
-                                             "lithtech.exe", "other.exe", "steam.exe"}));
-    } else {
-        EXPECT_EQ(firstListing, QStringList{firstPattern}) << "a bare name lists only that file";
-    }
+    EXPECT_EQ(firstListing, expectedListing);
     EXPECT_EQ(window().pathField(c.n)->text(), current) << "cancel changes nothing";
 }
 
