@@ -62,7 +62,7 @@ private:
     QFileDialog *openDialog(int n);
 
     Client &client_;
-    std::array<QFileDialog *, 10> dialogs_{}; // by row number n
+    std::array<QFileDialog *, 10> dialogs_{}; // by row number n; built on first use
     Picture *Image3 = nullptr;
 };
 
