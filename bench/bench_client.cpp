@@ -6,6 +6,7 @@
 //  - time from a click on a join button until the started program has run.
 // Vorbix reports its moments on standard output when VORBIX_TRACE is set.
 
+#include "tests/support/process_tree.h"
 #include "tests/support/recorder_log.h"
 
 #include <QCoreApplication>
@@ -174,33 +175,16 @@ private:
     std::map<QByteArray, qint64> moments_;
 };
 
-QString parentOf(const QString &pid) {
-    QFile stat("/proc/" + pid + "/stat");
-    if (!stat.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 1 ? QString::fromLatin1(fields[1]) : QString();
-}
-
 // PSS of the process and all its descendants, in kB, from smaps_rollup.
 qint64 totalPssKb(qint64 root, int *processes) {
-    std::map<QString, QString> parents;
-    for (const QString &pid : QDir("/proc").entryList(QDir::Dirs))
-        if (pid.front().isDigit())
-            parents[pid] = parentOf(pid);
-    const auto descends = [&](QString pid) {
-        for (int depth = 0; depth < 8 && !pid.isEmpty(); ++depth, pid = parents[pid])
-            if (pid == QString::number(root))
-                return true;
-        return false;
-    };
+    using namespace vorbix::testing;
+    const ProcessParents parents = processParents();
     qint64 total = 0;
     *processes = 0;
     for (const auto &[pid, parent] : parents) {
-        if (!descends(pid))
+        if (generationBelow(parents, pid, root) < 0)
             continue;
-        QFile rollup("/proc/" + pid + "/smaps_rollup");
+        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
         if (!rollup.open(QIODevice::ReadOnly))
             continue;
         for (const QByteArray &line : rollup.readAll().split('\n'))

@@ -91,9 +91,3 @@ TEST_F(DownloadInput, AClickDuringADownloadWaitsUntilItHasEnded) {
 }
 
 } // namespace
-
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

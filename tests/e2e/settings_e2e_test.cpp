@@ -37,9 +37,3 @@ TEST_F(SettingsEndToEnd, FirstStartSavesTheSettingsWindowAndGoesOn) {
 
 } // namespace
 } // namespace vorbix::e2e
-
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -306,7 +306,3 @@ TEST_F(CommunityTest, WindowsHaveTheirCaptionsAndSizes) {
 
 } // namespace
 } // namespace vorbix::testing
-
-int main(int argc, char **argv) {
-    return vorbix::testing::runGuiTests(argc, argv);
-}

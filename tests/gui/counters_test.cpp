@@ -171,7 +171,3 @@ TEST_F(CountersTest, RefreshDuringAnotherDownloadIsSkipped) {
 
 } // namespace
 } // namespace vorbix::testing
-
-int main(int argc, char **argv) {
-    return vorbix::testing::runGuiTests(argc, argv);
-}

@@ -183,7 +183,3 @@ TEST_F(LanguageTest, FailedWriteShowsTheErrorAfterTheTextsSwitchedAndSkipsTheNew
 
 } // namespace
 } // namespace vorbix::testing
-
-int main(int argc, char **argv) {
-    return vorbix::testing::runGuiTests(argc, argv);
-}

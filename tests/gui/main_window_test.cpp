@@ -614,7 +614,3 @@ TEST_F(MainWindowTest, TrayLeftClickRestoresOnlyAMinimisedClient) {
 
 } // namespace
 } // namespace vorbix::testing
-
-int main(int argc, char **argv) {
-    return vorbix::testing::runGuiTests(argc, argv);
-}

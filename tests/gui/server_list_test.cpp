@@ -443,7 +443,3 @@ TEST_F(ServerListTest, RowElevenCaptionShowsItsStatusPageWithAnUngatedCue) {
 
 } // namespace
 } // namespace vorbix::testing
-
-int main(int argc, char **argv) {
-    return vorbix::testing::runGuiTests(argc, argv);
-}

@@ -471,7 +471,3 @@ TEST_F(SettingsTest, BrowseCancelKeepsThePlaceholder) {
 
 } // namespace
 } // namespace vorbix::testing
-
-int main(int argc, char **argv) {
-    return vorbix::testing::runGuiTests(argc, argv);
-}

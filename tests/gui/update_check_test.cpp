@@ -467,7 +467,3 @@ TEST_F(UpdateCheckTest, WindowsHaveTheirCaptionsAndTexts) {
 
 } // namespace
 } // namespace vorbix::testing
-
-int main(int argc, char **argv) {
-    return vorbix::testing::runGuiTests(argc, argv);
-}

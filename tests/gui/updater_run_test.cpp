@@ -353,10 +353,3 @@ TEST_F(UpdaterFixture, ProgressBarFollowsTheDownload) {
 
 } // namespace
 } // namespace vorbix::testing
-
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,15 +1,15 @@
 // The real web views on Qt WebEngine against a loopback site: pages are fetched,
 // reloaded, loaded without a widget, and same-site pages share one renderer.
 #include "client/web_engine_view.h"
+#include "tests/support/process_tree.h"
 #include "tests/support/test_http_server.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QTest>
 #include <QWebEngineView>
 #include <QWidget>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -34,26 +34,12 @@ protected:
     QWidget window;
 };
 
-QString parentOf(const QString &pid) {
-    QFile stat("/proc/" + pid + "/stat");
-    if (!stat.open(QIODevice::ReadOnly))
-        return {};
-    // "pid (name) state ppid ...": the name may hold blanks, so read after its ')'.
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 1 ? QString::fromLatin1(fields[1]) : QString();
-}
-
 // Renderers are forked by the engine's zygote, a child of ours: our grandchildren.
 int rendererProcesses() {
-    const QString self = QString::number(getpid());
-    int count = 0;
-    for (const QString &pid : QDir("/proc").entryList(QDir::Dirs)) {
-        const QString parent = parentOf(pid);
-        if (!parent.isEmpty() && parentOf(parent) == self)
-            ++count;
-    }
-    return count;
+    const testing::ProcessParents parents = testing::processParents();
+    return static_cast<int>(std::count_if(parents.begin(), parents.end(), [&](const auto &process) {
+        return testing::generationBelow(parents, process.first, getpid()) == 2;
+    }));
 }
 
 TEST_F(WebEngineViewTest, LoadsWaitForTheEngineToStart) {

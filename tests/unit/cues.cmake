@@ -1,4 +1,4 @@
-vorbix_add_test(NAME cues_test KIND unit SOURCES ${CMAKE_CURRENT_LIST_DIR}/cues_test.cpp
+vorbix_add_test(NAME cues_test KIND unit MAIN widgets SOURCES ${CMAKE_CURRENT_LIST_DIR}/cues_test.cpp
                 LIBS vorbix_ui)
 add_dependencies(cues_test vorbix_cues)
 # The same tests once more where no audio server can be reached: a cue then "plays"

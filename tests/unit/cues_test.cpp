@@ -215,9 +215,3 @@ TEST_F(CuePlayerTest, RealDevicePlaysACueToItsEnd) {
 
 } // namespace
 } // namespace vorbix
-
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -224,9 +224,3 @@ TEST_F(LaunchTest, BrowserOpensOnlyWebAddresses) {
 
 } // namespace
 } // namespace vorbix
-
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -131,10 +131,4 @@ private:
     QTimer poll_;
 };
 
-inline int runGuiTests(int argc, char **argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
-
 } // namespace vorbix::testing
