@@ -85,10 +85,13 @@ Language activeLanguage(Client &client) {
                : Language::English;
 }
 
+Language storedLanguage() {
+    return language::fromCode(IniFile(AppFolder::file(language::File))
+                                  .read(language::Section, language::Key, language::CzechCode));
+}
+
 void applyStartupLanguage(Client &client) {
-    const Language stored =
-        language::fromCode(IniFile(AppFolder::file(language::File))
-                               .read(language::Section, language::Key, language::CzechCode));
+    const Language stored = storedLanguage();
     if (stored == Language::English)
         applyTexts(client, stored);
     showNews(client, stored);

@@ -2,6 +2,7 @@
 
 #include "client/catalogue/catalogue.h"
 #include "client/client_app.h"
+#include "client/launch_failure.h"
 #include "client/main_window.h"
 #include "client/settings_window.h"
 #include "client/web_view.h"
@@ -187,8 +188,13 @@ void ServerList::JoinServer(const ServerRow &row) {
     const QString password = catalogue::hasPassword(row)
                                  ? window_.control<QLineEdit>(name(row.passwordBox))->text()
                                  : QString();
-    client_.services().launcher.LaunchExecutable(
+    const LaunchOutcome outcome = client_.services().launcher.LaunchExecutable(
         path, catalogue::parameterString(row, client_.site(), password));
+    // A start that failed is told, and the list stays ready for another try.
+    if (outcome != LaunchOutcome::Started) {
+        reportLaunchFailure(client_, path, outcome);
+        return;
+    }
     window_.control<QLabel>(name(row.joiningPanel))->show();
     switchOn(window_.Timer2);
     switchOn(window_.Timer3);
@@ -197,7 +203,10 @@ void ServerList::JoinServer(const ServerRow &row) {
 
 void ServerList::launchVoiceTool(const VoiceTool &tool) {
     window_.pressCue();
-    client_.services().launcher.LaunchExecutable(executablePath(tool.executableField), QString());
+    const QString path = executablePath(tool.executableField);
+    const LaunchOutcome outcome = client_.services().launcher.LaunchExecutable(path, QString());
+    if (outcome != LaunchOutcome::Started)
+        reportLaunchFailure(client_, path, outcome);
 }
 
 void ServerList::endLockOut() {

@@ -229,7 +229,7 @@ void TForm1::downloadProgress(qint64 done, qint64 total) {
 
 void TForm1::Button2Click() {
     if (!Image1->isHidden()) {
-        services_.launcher.LaunchExecutable(programFile(QStringLiteral("Vorbix")), QString());
+        startProgram(programFile(QStringLiteral("Vorbix")));
     } else if (!Image3->isHidden()) {
         services_.beeper.beep();
         warning_->exec();
@@ -244,9 +244,27 @@ void TForm1::endUpdater() {
     close();
 }
 
+// The new updater starts first, so that a failure can still be told before the end.
 void TForm1::restartUpdater() {
+    startProgram(programFile(QStringLiteral("vorbix_update")));
     endUpdater();
-    services_.launcher.LaunchExecutable(programFile(QStringLiteral("vorbix_update")), QString());
+}
+
+void TForm1::startProgram(const QString &path) {
+    const LaunchOutcome outcome = services_.launcher.LaunchExecutable(path, QString());
+    if (outcome == LaunchOutcome::Started)
+        return;
+    const LaunchReason reason = launchReason(outcome);
+    MessageWindow::Layout layout;
+    layout.className = QStringLiteral("LaunchFailure");
+    layout.caption = QStringLiteral("Chyba / Error");
+    layout.clientSize = {460, 124};
+    layout.lines = {path, reason.czech, reason.english};
+    layout.picture = QStringLiteral(":/pictures/updater/warning.svg");
+    layout.buttons = {{QStringLiteral("Button1"), QStringLiteral("OK")}};
+    MessageWindow told(layout, this);
+    connect(told.button(QStringLiteral("Button1")), &QPushButton::clicked, &told, &QDialog::accept);
+    told.exec();
 }
 
 // Without caption buttons the window manager's close does nothing; the updater
