@@ -167,8 +167,8 @@ TEST_F(SettingsTest, SoundsBoxGatesEveryCueFromTheMomentItChanges) {
 
 const QByteArray FreshSave =
     ini({"[Setting]", "csloc=cesta", "codloc=cesta", "cod210loc=cesta", "cod213loc=cesta",
-         "avploc=cesta", "vnt=cesta", "ts=cesta", "ut=cesta", "ut2004=cesta", "first=false", "",
-         "[Sounds]", "enabled=1", "", "[Transparency]", "enabled=1"});
+         "avploc=cesta", "vnt=cesta", "ts=cesta", "ut=cesta", "ut2004=cesta", "first=false",
+         "[Sounds]", "enabled=1", "[Transparency]", "enabled=1"});
 
 TEST_F(SettingsTest, SaveOnAFreshInstallationWritesEveryKeyInOrder) {
     load();
@@ -228,7 +228,6 @@ TEST_F(SettingsTest, SaveRewritesKnownKeysInPlaceAndKeepsEverythingElse) {
                    "; end of sounds",
                    "[Other]",
                    "x=1",
-                   "",
                    "[Transparency]",
                    "enabled=0"}));
 }
