@@ -97,7 +97,6 @@ struct Line {
     qsizetype start;
     qsizetype contentEnd;
     qsizetype end;
-    Encoding encoding;
 
     bool terminated() const { return end > contentEnd; }
 };
@@ -108,10 +107,9 @@ qsizetype firstLineStart(const QByteArray &bytes) {
 
 Line lineAt(const QByteArray &bytes, qsizetype start) {
     const qsizetype size = bytes.size();
-    Line line{start, start, start, Encoding::Utf8};
+    Line line{start, start, start};
     while (line.contentEnd < size && !isLineBreak(bytes[line.contentEnd]))
         ++line.contentEnd;
-    line.encoding = encodingOf(QByteArrayView(bytes).sliced(start, line.contentEnd - start));
     line.end = line.contentEnd;
     if (line.end < size && bytes[line.end] == '\r')
         ++line.end;
@@ -133,9 +131,15 @@ Range trimmed(const QByteArray &bytes, Range range) {
     return range;
 }
 
+// A part of a line, decoded as its line is. ASCII reads the same in either encoding,
+// so most names need no look at the rest of their line.
 QString textOf(const QByteArray &bytes, const Line &line, Range range) {
-    return decoded(QByteArrayView(bytes).sliced(range.begin, range.end - range.begin),
-                   line.encoding);
+    const QByteArrayView part = QByteArrayView(bytes).sliced(range.begin, range.end - range.begin);
+    if (isAscii(part))
+        return QString::fromLatin1(part);
+    const QByteArrayView whole =
+        QByteArrayView(bytes).sliced(line.start, line.contentEnd - line.start);
+    return decoded(part, encodingOf(whole));
 }
 
 // What a line means: a section header, a key with its value, or anything else
