@@ -2,6 +2,7 @@
 // failures that leave the file as it was.
 
 #include "common/ini_file.h"
+#include "common/windows1250.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +45,34 @@ protected:
 
     QTemporaryDir dir;
 };
+
+// ---- the windows-1250 code page -----------------------------------------------------
+
+TEST(Windows1250, EveryByteIsOneCharacterAndEncodesBack) {
+    QByteArray all;
+    for (int byte = 0; byte < 256; ++byte)
+        all += static_cast<char>(byte);
+    const QString text = windows1250::decode(all);
+    ASSERT_EQ(text.size(), 256);
+    EXPECT_EQ(text.mid(0x41, 3), "ABC");
+    // The corners of the upper half, and the five bytes the code page leaves out.
+    const std::pair<int, char16_t> corners[] = {
+        {0x80, u'€'},      {0x8A, u'Š'},      {0x9E, u'ž'},      {0xA0, u'\u00A0'},
+        {0xA1, u'ˇ'},      {0xC8, u'Č'},      {0xD8, u'Ř'},      {0xF9, u'ů'},
+        {0xFF, u'˙'},      {0x81, u'\u0081'}, {0x83, u'\u0083'}, {0x88, u'\u0088'},
+        {0x90, u'\u0090'}, {0x98, u'\u0098'}};
+    for (const auto &[byte, character] : corners)
+        EXPECT_EQ(text.at(byte).unicode(), character) << std::hex << byte;
+    EXPECT_EQ(windows1250::encode(text), all);
+}
+
+TEST(Windows1250, CharactersOutsideHaveNoBytes) {
+    EXPECT_EQ(windows1250::encode(QString::fromUtf8("Příliš žluťoučký kůň")),
+              QByteArray("P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2"));
+    // à (U+00E0) is a Western letter: its byte there is ŕ.
+    for (const char *outside : {"Ж", "a\u00E0", "日", "\U0001F600"})
+        EXPECT_EQ(windows1250::encode(QString::fromUtf8(outside)), std::nullopt) << outside;
+}
 
 // ---- reads ---------------------------------------------------------------------
 
