@@ -1,5 +1,6 @@
 #include "client/server_list.h"
 
+#include "client/address_box.h"
 #include "client/catalogue/catalogue.h"
 #include "client/client_app.h"
 #include "client/launch_failure.h"
@@ -148,14 +149,9 @@ void ServerList::createAddressPanel(const ServerRow &row, int index) {
     label->move(5, 2);
     label->setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; }"));
 
-    auto *box = new QLineEdit(catalogue::address(row, client_.site()), panel);
+    auto *box = new AddressBox(catalogue::address(row, client_.site()), panel);
     box->setObjectName(name(row.addressBox));
     box->setGeometry(index >= 11 ? 33 : 32, index >= 5 ? 1 : 2, 153, 18);
-    box->setReadOnly(true);
-    QPalette palette = box->palette();
-    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
-        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
-    box->setPalette(palette);
     box->setStyleSheet(QStringLiteral(
         "QLineEdit { background: #161616; color: white; border: 1px solid #3a3a3a; }"));
 

@@ -514,6 +514,36 @@ TEST_P(AddressPanelTest, AddressCopiesExactlyAndCannotBeEdited) {
     EXPECT_EQ(QApplication::clipboard()->text(), row.address);
 }
 
+// A person selects the address but its last character from the end backwards, then
+// clicks into a password box and into another address box: the selection stays.
+TEST_P(AddressPanelTest, SelectionStaysWhenTheFocusMovesOn) {
+    const AddressRow &row = GetParam();
+    ASSERT_TRUE(showMainWindow(main()));
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    const char *other = qstrcmp(row.box, "Edit5") == 0 ? "Image58" : "Image57";
+    clickMain(other);
+    clickMain(row.info);
+    auto *box = main().control<QLineEdit>(QString::fromLatin1(row.box));
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_Left);
+    QTest::keyClick(box, Qt::Key_Home, Qt::ShiftModifier);
+    const QString selected = row.address.chopped(1);
+    ASSERT_EQ(box->selectedText(), selected);
+
+    clickMain("Edit1");
+    ASSERT_TRUE(main().control<QWidget>("Edit1")->hasFocus());
+    EXPECT_EQ(box->selectedText(), selected);
+    EXPECT_EQ(box->cursorPosition(), 0) << "selected from its end";
+
+    auto *otherBox = main().control<QLineEdit>(qstrcmp(other, "Image57") == 0 ? "Edit5" : "Edit6");
+    QTest::mouseClick(otherBox, Qt::LeftButton);
+    ASSERT_TRUE(otherBox->hasFocus());
+    EXPECT_EQ(box->selectedText(), selected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, AddressPanelTest, ::testing::ValuesIn(AddressRows),
                          [](const auto &test) { return std::string(test.param.panel); });
 
