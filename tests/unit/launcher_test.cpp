@@ -439,10 +439,12 @@ TEST_F(LaunchTest, BrowserOpensOnlyWebAddresses) {
     for (const QString &url : opened)
         browser.open(QUrl(url));
 
-    const auto records = log.waitFor(opened.size());
-    ASSERT_EQ(records.size(), std::size_t(opened.size()));
-    EXPECT_EQ(records[0].args, QStringList{"http://127.0.0.1:8080/chat/"});
-    EXPECT_EQ(records[1].args, QStringList{"https://forum.tarnhold.example/"});
+    // Two browsers started one after the other may write their records in either order.
+    QStringList got;
+    for (const RecorderRecord &record : log.waitFor(opened.size()))
+        got << record.args;
+    got.sort();
+    EXPECT_EQ(got, (QStringList{"http://127.0.0.1:8080/chat/", "https://forum.tarnhold.example/"}));
 }
 
 } // namespace
