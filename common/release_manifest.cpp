@@ -29,9 +29,8 @@ std::optional<quint64> parseNumber(const QByteArray &text) {
 }
 
 std::optional<signature::Digest> parseDigest(const QByteArray &hex) {
-    const bool lower = std::all_of(hex.begin(), hex.end(), [](char c) {
-        return isDigit(c) || (c >= 'a' && c <= 'f');
-    });
+    const bool lower = std::all_of(hex.begin(), hex.end(),
+                                   [](char c) { return isDigit(c) || (c >= 'a' && c <= 'f'); });
     if (!lower || hex.size() != 2 * int(signature::DigestBytes))
         return std::nullopt;
     signature::Digest digest{};

@@ -37,7 +37,7 @@ struct FileEntry {
 struct Manifest {
     QString version;
     quint64 serial = 0;
-    std::optional<QDateTime> expires; // UTC, to the second
+    std::optional<QDateTime> expires;                                    // UTC, to the second
     std::array<std::optional<FileEntry>, update_files::ListSlots> files; // empty: vacant
     bool operator==(const Manifest &) const = default;
 };
@@ -54,10 +54,10 @@ void writeInstalledSerial(const QString &path, quint64 serial); // throws IniWri
 
 // Why a signed manifest does not fit the release it came with, or nothing when it does.
 enum class Mismatch {
-    OlderSerial,      // below the serial already installed
-    Expired,          // past its expiry
-    OtherVersion,     // version.inf names another version
-    OtherList,        // list.inf names other files or slots
+    OlderSerial,  // below the serial already installed
+    Expired,      // past its expiry
+    OtherVersion, // version.inf names another version
+    OtherList,    // list.inf names other files or slots
 };
 std::optional<Mismatch> checkRelease(const Manifest &manifest, quint64 installedSerial,
                                      const QDateTime &now, const QString &version,

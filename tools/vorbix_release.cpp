@@ -112,9 +112,9 @@ PublishOptions parsePublishOptions(const QStringList &args) {
         bool required;
     };
     const std::map<QString, Field> fields{
-        {"--key", {&options.key, true}},       {"--version", {&options.version, true}},
-        {"--new1", {&options.new1, true}},     {"--new2", {&options.new2, true}},
-        {"--from", {&options.from, true}},     {"--to", {&options.to, true}},
+        {"--key", {&options.key, true}},        {"--version", {&options.version, true}},
+        {"--new1", {&options.new1, true}},      {"--new2", {&options.new2, true}},
+        {"--from", {&options.from, true}},      {"--to", {&options.to, true}},
         {"--serial", {&options.serial, false}}, {"--expires", {&options.expires, false}}};
     std::map<QString, bool> seen;
     for (qsizetype i = 0; i < args.size(); i += 2) {
@@ -250,7 +250,8 @@ quint64 publishedSerial(const QDir &to) {
         return 0;
     if (!file.open(QIODevice::ReadOnly))
         throw Failure("cannot read " + text(file.fileName()));
-    const auto manifest = release_manifest::parse(file.read(release_manifest::ManifestMaxBytes + 1));
+    const auto manifest =
+        release_manifest::parse(file.read(release_manifest::ManifestMaxBytes + 1));
     if (!manifest)
         throw Failure("cannot read the serial of " + text(file.fileName()) + "; give --serial");
     return manifest->serial;
@@ -336,8 +337,7 @@ void publish(const QStringList &args) {
         to.filePath(update_files::VersionFile),
         iniSection({{"ver", options.version}, {"new1", options.new1}, {"new2", options.new2}}));
     printLine(stdout, "published " + text(options.version) + " (serial " + std::to_string(serial) +
-                          "): " + std::to_string(names.size()) + " files into " +
-                          text(options.to));
+                          "): " + std::to_string(names.size()) + " files into " + text(options.to));
 }
 
 void run(const QStringList &args) {

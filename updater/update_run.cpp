@@ -27,8 +27,8 @@ QFileDevice::Permissions modeFor(const QString &target, bool executable) {
     const QFileInfo old(target);
     P::Permissions mode = old.exists() ? old.permissions()
                                        : P::ReadOwner | P::WriteOwner | P::ReadGroup | P::ReadOther;
-    mode &= P::ReadOwner | P::WriteOwner | P::ReadGroup | P::WriteGroup | P::ReadOther |
-            P::WriteOther;
+    mode &=
+        P::ReadOwner | P::WriteOwner | P::ReadGroup | P::WriteGroup | P::ReadOther | P::WriteOther;
     if (executable) {
         for (const auto &[read, execute] : {std::pair{P::ReadOwner, P::ExeOwner},
                                             {P::ReadGroup, P::ExeGroup},
@@ -106,22 +106,32 @@ std::optional<Manifest> UpdateRun::acceptRelease(const SlotNames &names) {
     const auto manifest = fetchSignedManifest();
     if (!manifest)
         return std::nullopt;
-    const QString serialFile = setup_.appFolder + release_manifest::SerialFile;
-    const auto installed = release_manifest::readInstalledSerial(serialFile);
+    const auto installed =
+        release_manifest::readInstalledSerial(setup_.appFolder + release_manifest::SerialFile);
     if (!installed)
         return std::nullopt;
     const QString version =
         update_files::readVersionForUpdater(setup_.appFolder + update_files::VersionFile);
     if (release_manifest::checkRelease(*manifest, *installed, clock_(), version, names))
         return std::nullopt;
-    if (manifest->serial > *installed) {
-        try {
-            release_manifest::writeInstalledSerial(serialFile, manifest->serial);
-        } catch (const IniWriteError &) {
-            return std::nullopt; // an unrecorded serial could be rolled back later
-        }
-    }
+    if (manifest->serial > *installed)
+        unrecordedSerial_ = manifest->serial;
     return manifest;
+}
+
+// Once, before the first file of the release replaces an old one: from then on no
+// older release is taken. A serial that cannot be recorded replaces nothing.
+bool UpdateRun::recordSerial() {
+    if (!unrecordedSerial_)
+        return true;
+    try {
+        release_manifest::writeInstalledSerial(setup_.appFolder + release_manifest::SerialFile,
+                                               *unrecordedSerial_);
+    } catch (const IniWriteError &) {
+        return false;
+    }
+    unrecordedSerial_.reset();
+    return true;
 }
 
 std::optional<Manifest> UpdateRun::fetchSignedManifest() {
@@ -134,7 +144,8 @@ std::optional<Manifest> UpdateRun::fetchSignedManifest() {
         signatureText ? signature::parseSignature(*signatureText) : std::nullopt;
     if (!signatureBytes)
         return std::nullopt;
-    const auto text = fetchSmall(release_manifest::ManifestFile, release_manifest::ManifestMaxBytes);
+    const auto text =
+        fetchSmall(release_manifest::ManifestFile, release_manifest::ManifestMaxBytes);
     if (!text || !signature::verify(*text, *signatureBytes, *key))
         return std::nullopt;
     return release_manifest::parse(*text);
@@ -172,7 +183,7 @@ bool UpdateRun::install(const FileEntry &file) {
         size != file.size || hash.finish() != file.sha256)
         return false;
     if (!QFile::setPermissions(staged.fileName(), modeFor(target, file.executable)) ||
-        !replaceFile(staged.fileName(), target))
+        !recordSerial() || !replaceFile(staged.fileName(), target))
         return false;
     staged.setAutoRemove(false);
     return true;

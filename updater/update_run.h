@@ -52,9 +52,9 @@ public:
     bool run(const SlotNames &names);
 
 private:
-    // The manifest when it is signed with the trusted key and fits this release; its
-    // serial is then recorded as installed, before any file changes.
+    // The manifest when it is signed with the trusted key and fits this release.
     std::optional<release_manifest::Manifest> acceptRelease(const SlotNames &names);
+    bool recordSerial();
     std::optional<release_manifest::Manifest> fetchSignedManifest();
     bool install(const release_manifest::FileEntry &file);
     std::optional<QByteArray> fetchSmall(const QString &name, qint64 maxBytes) const;
@@ -63,6 +63,7 @@ private:
     LogLine log_;
     DownloadProgress progress_;
     Clock clock_;
+    std::optional<quint64> unrecordedSerial_;
 };
 
 } // namespace vorbix

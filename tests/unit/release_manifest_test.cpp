@@ -45,7 +45,8 @@ TEST(ManifestText, ParsesEveryFieldOfAFullManifest) {
     EXPECT_EQ(manifest->version, "1.8.4 beta");
     EXPECT_EQ(manifest->serial, 42u);
     ASSERT_TRUE(manifest->expires.has_value());
-    EXPECT_EQ(*manifest->expires, QDateTime(QDate(2027, 1, 31), QTime(12, 30, 5), QTimeZone::utc()));
+    EXPECT_EQ(*manifest->expires,
+              QDateTime(QDate(2027, 1, 31), QTime(12, 30, 5), QTimeZone::utc()));
     EXPECT_EQ(manifest->files[0], (FileEntry{"Vorbix", 1234, digestOf(DigestA), true}));
     EXPECT_EQ(manifest->files[5], (FileEntry{"docs/read me.txt", 0, digestOf(DigestB), false}));
     for (int slot : {1, 2, 3, 4, 6, 17})
@@ -129,9 +130,9 @@ TEST(InstalledSerial, MissingFileIsNoneAndAWrittenSerialReadsBack) {
 TEST(InstalledSerial, MalformedSerialIsNoSerialAtAll) {
     QTemporaryDir folder;
     const QString path = folder.filePath("release.dat");
-    for (const QByteArray &content : {QByteArray("[Setting]\nserial=twelve\n"),
-                                      QByteArray("[Setting]\nserial=-1\n"),
-                                      QByteArray("[Setting]\nserial=012\n")}) {
+    for (const QByteArray &content :
+         {QByteArray("[Setting]\nserial=twelve\n"), QByteArray("[Setting]\nserial=-1\n"),
+          QByteArray("[Setting]\nserial=012\n")}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(content);
@@ -172,23 +173,35 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ManifestAgainstRelease,
     ::testing::Values(
         ReleaseCase{"fits", 6, "1.8.4", {{0, "Vorbix"}, {3, "readme.txt"}}, std::nullopt},
-        ReleaseCase{"same_serial_again", 7, "1.8.4", {{0, "Vorbix"}, {3, "readme.txt"}},
-                    std::nullopt},
-        ReleaseCase{"older_serial", 8, "1.8.4", {{0, "Vorbix"}, {3, "readme.txt"}},
-                    Mismatch::OlderSerial},
-        ReleaseCase{"other_version", 0, "1.8.5", {{0, "Vorbix"}, {3, "readme.txt"}},
+        ReleaseCase{
+            "same_serial_again", 7, "1.8.4", {{0, "Vorbix"}, {3, "readme.txt"}}, std::nullopt},
+        ReleaseCase{
+            "older_serial", 8, "1.8.4", {{0, "Vorbix"}, {3, "readme.txt"}}, Mismatch::OlderSerial},
+        ReleaseCase{"other_version",
+                    0,
+                    "1.8.5",
+                    {{0, "Vorbix"}, {3, "readme.txt"}},
                     Mismatch::OtherVersion},
-        ReleaseCase{"version_missing", 0, "n/a", {{0, "Vorbix"}, {3, "readme.txt"}},
+        ReleaseCase{"version_missing",
+                    0,
+                    "n/a",
+                    {{0, "Vorbix"}, {3, "readme.txt"}},
                     Mismatch::OtherVersion},
         ReleaseCase{"partial_list", 0, "1.8.4", {{0, "Vorbix"}}, Mismatch::OtherList},
-        ReleaseCase{"file_in_another_slot", 0, "1.8.4", {{0, "Vorbix"}, {4, "readme.txt"}},
+        ReleaseCase{"file_in_another_slot",
+                    0,
+                    "1.8.4",
+                    {{0, "Vorbix"}, {4, "readme.txt"}},
                     Mismatch::OtherList},
         ReleaseCase{"file_of_another_release",
                     0,
                     "1.8.4",
                     {{0, "Vorbix"}, {3, "readme.txt"}, {4, "old.dll"}},
                     Mismatch::OtherList},
-        ReleaseCase{"name_in_other_case", 0, "1.8.4", {{0, "vorbix"}, {3, "readme.txt"}},
+        ReleaseCase{"name_in_other_case",
+                    0,
+                    "1.8.4",
+                    {{0, "vorbix"}, {3, "readme.txt"}},
                     Mismatch::OtherList}),
     [](const ::testing::TestParamInfo<ReleaseCase> &tested) { return tested.param.label; });
 
