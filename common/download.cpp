@@ -183,7 +183,9 @@ public:
         };
         QObject::connect(&reply_, &QNetworkReply::metaDataChanged, &stall_, [this, progressed] {
             progressed();
-            if (expectedLength(reply_) > limits_.maxBytes)
+            // A body announced past the limit is refused before it comes; a redirect's
+            // own small page does not count.
+            if (isSuccess(reply_) && expectedLength(reply_) > limits_.maxBytes)
                 fail();
         });
         QObject::connect(&reply_, &QNetworkReply::redirected, &stall_, progressed);

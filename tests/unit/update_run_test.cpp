@@ -8,6 +8,7 @@
 #include "common/download.h"
 #include "common/signature.h"
 #include "common/site_config.h"
+#include "tests/support/signed_release.h"
 #include "tests/support/test_http_server.h"
 #include "updater/startup_check.h"
 #include "updater/update_run.h"
@@ -73,37 +74,8 @@ const QByteArray BigCue = QByteArray(2 * 1024 * 1024, 'c');
 // Midnight, so that the log's stamps are the date alone.
 const QDateTime Now(QDate(2026, 3, 7), QTime(0, 0));
 
-struct Published {
-    QByteArray name;
-    QByteArray bytes;
-    bool executable = false;
-};
-
-// The manifest as the publisher writes it, line by line.
-struct ManifestSpec {
-    QByteArray version = "1.8.4";
-    int serial = 6;
-    QByteArray expires = {};
-    std::map<int, Published> files = {};
-};
-
-QByteArray manifestText(const ManifestSpec &spec) {
-    QByteArray text = "Vorbix release manifest 1\nversion=" + spec.version +
-                      "\nserial=" + QByteArray::number(spec.serial) + '\n';
-    if (!spec.expires.isEmpty())
-        text += "expires=" + spec.expires + '\n';
-    for (int slot = 0; slot < 18; ++slot) {
-        text += "file" + QByteArray::number(slot) + '=';
-        if (spec.files.contains(slot)) {
-            const Published &file = spec.files.at(slot);
-            text += (file.executable ? "x " : "- ") + QByteArray::number(file.bytes.size()) + ' ' +
-                    signature::toHex(signature::sha256(file.bytes)) + ' ' + file.name + '\n';
-        } else {
-            text += "N/A\n";
-        }
-    }
-    return text;
-}
+using test::ManifestSpec;
+using test::ReleaseFile;
 
 const ManifestSpec Release184{.files = {{0, {"Vorbix", ProgramV4, true}},
                                         {1, {"readme.txt", ReadmeV4}},
@@ -175,14 +147,8 @@ protected:
         QDir().mkpath(app);
     }
 
-    // Serves the manifest, its signature by `key` and the files it lists.
     void publish(const ManifestSpec &spec) {
-        const QByteArray text = manifestText(spec);
-        server.serveBytes(UpdateFolder + "release.manifest", text);
-        server.serveBytes(UpdateFolder + "release.manifest.sig",
-                          signature::toHex(key.sign(text)) + '\n');
-        for (const auto &[slot, file] : spec.files)
-            server.serveBytes(UpdateFolder + file.name, file.bytes);
+        test::serveSignedRelease(server, UpdateFolder, spec, key);
     }
 
     // The app folder of a player who has 1.8.3 installed (serial 5) and whose client
