@@ -17,7 +17,7 @@ using DownloadSink = std::function<void(const char *bytes, qint64 size)>;
 // What one download may take. A body longer than maxBytes fails, and so does one that
 // arrives too slowly: no progress for the stall limit, or, once the grace time has
 // passed, fewer bytes than minBytesPerSecond times the time since the request. So a
-// download of at most maxBytes ends within grace + maxBytes / minBytesPerSecond.
+// download of at most maxBytes ends by the later of grace and maxBytes / minBytesPerSecond.
 struct DownloadLimits {
     static constexpr std::chrono::milliseconds DefaultStall{30000};
     static constexpr std::chrono::milliseconds DefaultGrace{30000};
