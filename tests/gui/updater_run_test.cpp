@@ -59,7 +59,7 @@ protected:
     // release lacks with some bytes that the site never serves).
     void publish(const RunCase &c) {
         signature::SigningKey key = signature::SigningKey::generate();
-        test::ManifestSpec manifest;
+        test::PublishedRelease manifest;
         for (const auto &[slot, name] : c.listed) {
             if (name != "N/A" && name != c.unlisted)
                 manifest.files[slot] = {name.toUtf8(), c.release.contains(name)

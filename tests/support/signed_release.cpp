@@ -2,15 +2,15 @@
 
 namespace vorbix::test {
 
-QByteArray manifestText(const ManifestSpec &spec) {
-    QByteArray text = "Vorbix release manifest 1\nversion=" + spec.version +
-                      "\nserial=" + QByteArray::number(spec.serial) + '\n';
-    if (!spec.expires.isEmpty())
-        text += "expires=" + spec.expires + '\n';
+QByteArray manifestText(const PublishedRelease &release) {
+    QByteArray text = "Vorbix release manifest 1\nversion=" + release.version +
+                      "\nserial=" + QByteArray::number(release.serial) + '\n';
+    if (!release.expires.isEmpty())
+        text += "expires=" + release.expires + '\n';
     for (int slot = 0; slot < 18; ++slot) {
         text += "file" + QByteArray::number(slot) + '=';
-        const auto file = spec.files.find(slot);
-        if (file == spec.files.end()) {
+        const auto file = release.files.find(slot);
+        if (file == release.files.end()) {
             text += "N/A\n";
             continue;
         }
@@ -22,12 +22,12 @@ QByteArray manifestText(const ManifestSpec &spec) {
 }
 
 void serveSignedRelease(TestHttpServer &server, const QByteArray &updateFolder,
-                        const ManifestSpec &spec, const signature::SigningKey &key) {
-    const QByteArray text = manifestText(spec);
+                        const PublishedRelease &release, const signature::SigningKey &key) {
+    const QByteArray text = manifestText(release);
     server.serveBytes(updateFolder + "release.manifest", text);
     server.serveBytes(updateFolder + "release.manifest.sig",
                       signature::toHex(key.sign(text)) + '\n');
-    for (const auto &[slot, file] : spec.files)
+    for (const auto &[slot, file] : release.files)
         server.serveBytes(updateFolder + file.name, file.bytes);
 }
 

@@ -19,18 +19,18 @@ struct ReleaseFile {
     bool executable = false;
 };
 
-struct ManifestSpec {
+struct PublishedRelease {
     QByteArray version = "1.8.4";
     int serial = 6;
     QByteArray expires = {};               // no expiry line when empty
     std::map<int, ReleaseFile> files = {}; // by slot; the other slots are vacant
 };
 
-QByteArray manifestText(const ManifestSpec &spec);
+QByteArray manifestText(const PublishedRelease &release);
 
 // Serves release.manifest, release.manifest.sig (signed with key) and every listed
 // file below updateFolder ("/serverstatus/update/").
 void serveSignedRelease(TestHttpServer &server, const QByteArray &updateFolder,
-                        const ManifestSpec &spec, const signature::SigningKey &key);
+                        const PublishedRelease &release, const signature::SigningKey &key);
 
 } // namespace vorbix::test

@@ -74,13 +74,13 @@ const QByteArray BigCue = QByteArray(2 * 1024 * 1024, 'c');
 // Midnight, so that the log's stamps are the date alone.
 const QDateTime Now(QDate(2026, 3, 7), QTime(0, 0));
 
-using test::ManifestSpec;
+using test::PublishedRelease;
 using test::ReleaseFile;
 
-const ManifestSpec Release184{.files = {{0, {"Vorbix", ProgramV4, true}},
-                                        {1, {"readme.txt", ReadmeV4}},
-                                        {2, {"tada.wav", BigCue}}}};
-const ManifestSpec Release183{
+const PublishedRelease Release184{.files = {{0, {"Vorbix", ProgramV4, true}},
+                                            {1, {"readme.txt", ReadmeV4}},
+                                            {2, {"tada.wav", BigCue}}}};
+const PublishedRelease Release183{
     .version = "1.8.3",
     .serial = 6,
     .files = {{0, {"Vorbix", ProgramV3, true}}, {1, {"readme.txt", ReadmeV3}}}};
@@ -93,9 +93,9 @@ SlotNames namesOf(const std::map<int, QString> &listed) {
     return names;
 }
 
-SlotNames namesOf(const ManifestSpec &spec) {
+SlotNames namesOf(const PublishedRelease &release) {
     std::map<int, QString> listed;
-    for (const auto &[slot, file] : spec.files)
+    for (const auto &[slot, file] : release.files)
         listed[slot] = QString::fromUtf8(file.name);
     return namesOf(listed);
 }
@@ -147,8 +147,8 @@ protected:
         QDir().mkpath(app);
     }
 
-    void publish(const ManifestSpec &spec) {
-        test::serveSignedRelease(server, UpdateFolder, spec, key);
+    void publish(const PublishedRelease &release) {
+        test::serveSignedRelease(server, UpdateFolder, release, key);
     }
 
     // The app folder of a player who has 1.8.3 installed (serial 5) and whose client
@@ -203,7 +203,7 @@ enum class Fault { None, Endless, Drip };
 
 struct AttackCase {
     const char *label;
-    ManifestSpec manifest;                        // signed with the trusted key
+    PublishedRelease manifest;                    // signed with the trusted key
     std::map<int, QString> listed = {};           // list.inf's names; empty: as the manifest
     QByteArray versionInf = "1.8.4";              // ver of the app folder's version.inf
     std::map<QByteArray, QByteArray> served = {}; // other bytes for these names
@@ -236,16 +236,16 @@ TEST_P(UpdateAttack, IsRefusedAndChangesNothing) {
     EXPECT_EQ(filesBelow(temp), (std::map<QString, QByteArray>{}));
 }
 
-const ManifestSpec Release184OneFile{.files = {{0, {"tada.wav", BigCue}}}};
+const PublishedRelease Release184OneFile{.files = {{0, {"tada.wav", BigCue}}}};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UpdateAttack,
     ::testing::Values(
-        AttackCase{"older_serial", ManifestSpec{.serial = 4, .files = Release184.files}},
+        AttackCase{"older_serial", PublishedRelease{.serial = 4, .files = Release184.files}},
         // 1.8.3, signed long ago, offered when version.inf announces a newer version.
         AttackCase{"newer_ver_with_older_files", Release183, {}, "1.8.5"},
         AttackCase{"older_release_under_its_own_ver",
-                   ManifestSpec{.version = "1.8.3", .serial = 3, .files = Release183.files},
+                   PublishedRelease{.version = "1.8.3", .serial = 3, .files = Release183.files},
                    {},
                    "1.8.3"},
         AttackCase{"partial_list", Release184, {{0, "Vorbix"}, {2, "tada.wav"}}},
@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
         AttackCase{
             "list_in_other_slots", Release184, {{0, "Vorbix"}, {1, "tada.wav"}, {2, "readme.txt"}}},
         AttackCase{"expired",
-                   ManifestSpec{.expires = "2026-03-06T00:00:00Z", .files = Release184.files}},
+                   PublishedRelease{.expires = "2026-03-06T00:00:00Z", .files = Release184.files}},
         AttackCase{"version_inf_empty", Release184, {}, {}},
         AttackCase{
             "endless_manifest", Release184, {}, "1.8.4", {}, "release.manifest", Fault::Endless},
@@ -345,7 +345,7 @@ TEST_F(UpdateSite, DrippingListEndsTheStartupCheck) {
 
 TEST_F(UpdateSite, AcceptedReleaseReplacesItsFilesRecordsItsSerialAndItsProgramRuns) {
     installOld();
-    ManifestSpec release = Release184;
+    PublishedRelease release = Release184;
     release.files[3] = {"notes.txt", "no longer executable"};
     writeFile(app + "notes.txt", "old notes");
     QFile::setPermissions(app + "notes.txt",
@@ -380,7 +380,7 @@ TEST_F(UpdateSite, AcceptedReleaseReplacesItsFilesRecordsItsSerialAndItsProgramR
 // manifest does not name is a partial list.
 TEST_F(UpdateSite, AllVacantListSucceedsOnlyWithAManifestThatSaysSo) {
     installOld();
-    publish(ManifestSpec{});
+    publish(PublishedRelease{});
     QStringList log;
     EXPECT_TRUE(runUpdate(namesOf(std::map<int, QString>{}), log));
     const QString date = QLocale::system().toString(Now.date(), QLocale::ShortFormat);
@@ -388,7 +388,7 @@ TEST_F(UpdateSite, AllVacantListSucceedsOnlyWithAManifestThatSaysSo) {
     EXPECT_FALSE(QFile::exists(app + "list.inf"));
 
     installOld();
-    publish(ManifestSpec{.serial = 7, .files = Release184.files});
+    publish(PublishedRelease{.serial = 7, .files = Release184.files});
     log.clear();
     EXPECT_FALSE(runUpdate(namesOf(std::map<int, QString>{}), log));
     EXPECT_EQ(log, QStringList({date + ": Update started", date + ": Update failed"}));
@@ -399,7 +399,7 @@ TEST_F(UpdateSite, AllVacantListSucceedsOnlyWithAManifestThatSaysSo) {
 TEST_F(UpdateSite, ClimbingNameInASignedManifestIsRefused) {
     installOld();
     const QByteArray escaped = "escaped";
-    const ManifestSpec release{
+    const PublishedRelease release{
         .files = {{0, {"../escaped.txt", escaped}}, {1, {"readme.txt", ReadmeV4}}}};
     publish(release);
     server.serveBytes("/serverstatus/escaped.txt", escaped);
