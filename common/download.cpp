@@ -29,6 +29,7 @@ namespace {
 constexpr qint64 ChunkBytes = 1024 * 1024;
 constexpr qint64 ReadBufferBytes = 8 * ChunkBytes; // bounds what Qt holds for us
 constexpr int MaxRedirects = 10;
+constexpr qint64 MaxPaceCheckMs = 60 * 60 * 1000; // within a timer's range however far ahead
 
 std::atomic<bool> downloading{false};
 
@@ -226,7 +227,8 @@ private:
         if (coveredMs < elapsed)
             fail();
         else
-            pace_.start(std::chrono::milliseconds(coveredMs - elapsed + 1));
+            pace_.start(
+                std::chrono::milliseconds(std::min(coveredMs - elapsed + 1, MaxPaceCheckMs)));
     }
 
     // A connection closed early can end without an error from Qt: a body shorter than its
