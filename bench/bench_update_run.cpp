@@ -1,5 +1,5 @@
 // Publishes a signed release of 18 files (200 MB in all), serves it from the demo
-// site server in another process, and times a whole update run (sums, signature,
+// site server in another process, and times a whole update run (manifest, signature,
 // every file staged, hashed and renamed) against one curl fetching the same files.
 
 #include "updater/update_run.h"
@@ -88,6 +88,11 @@ double median(std::vector<double> values) {
 
 double secondsOfRun(const Site &site, const QString &publicKey, const SlotNames &names,
                     const QString &appFolder) {
+    // The client leaves the version it found; the manifest must name the same.
+    QFile version(appFolder + "/version.inf");
+    if (!version.open(QIODevice::WriteOnly) || version.write("[Setting]\nver=9.9.9\n") < 0)
+        fail("cannot write " + version.fileName());
+    version.close();
     UpdateRun run({appFolder + '/', site.updateFolderUrl, publicKey}, [](const QString &) {}, {});
     QElapsedTimer timer;
     timer.start();

@@ -3,7 +3,9 @@
 #include "common/app_folder.h"
 #include "common/version.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +16,7 @@
 #include <QThreadStorage>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -26,6 +29,7 @@ namespace {
 constexpr qint64 ChunkBytes = 1024 * 1024;
 constexpr qint64 ReadBufferBytes = 8 * ChunkBytes; // bounds what Qt holds for us
 constexpr int MaxRedirects = 10;
+constexpr qint64 MaxPaceCheckMs = 60 * 60 * 1000; // within a timer's range however far ahead
 
 std::atomic<bool> downloading{false};
 
@@ -153,38 +157,52 @@ QNetworkRequest requestFor(const QUrl &url) {
     return request;
 }
 
-// Moves one reply's body into the file, chunk by chunk through one reused buffer, while
+// Moves one reply's body into the device, chunk by chunk through one reused buffer, while
 // the caller waits in a local event loop.
 class Transfer {
 public:
-    Transfer(QNetworkReply &reply, QFile &file, const DownloadProgress &progress,
-             const DownloadSink &stored)
+    Transfer(QNetworkReply &reply, QIODevice &device, const DownloadLimits &limits,
+             const DownloadProgress &progress, const DownloadSink &stored)
         : reply_(reply)
-        , file_(file)
+        , device_(device)
+        , limits_(limits)
         , progress_(progress)
         , stored_(stored)
         , buffer_(ChunkBytes) {}
 
-    // True when the whole body of a 2xx answer is in the file.
-    bool run(std::chrono::milliseconds stallLimit) {
+    // True when the whole body of a 2xx answer is in the device.
+    bool run() {
         QEventLoop loop;
+        started_.start();
         stall_.setSingleShot(true);
-        stall_.setInterval(stallLimit);
+        stall_.setInterval(limits_.stall);
         QObject::connect(&stall_, &QTimer::timeout, &reply_, [this] { fail(); });
+        pace_.setSingleShot(true);
+        QObject::connect(&pace_, &QTimer::timeout, &reply_, [this] { checkPace(); });
         const auto progressed = [this] {
             stall_.start();
         };
-        QObject::connect(&reply_, &QNetworkReply::metaDataChanged, &stall_, progressed);
+        QObject::connect(&reply_, &QNetworkReply::metaDataChanged, &stall_, [this, progressed] {
+            progressed();
+            // A body announced past the limit is refused before it comes; a redirect's
+            // own small page does not count.
+            if (isSuccess(reply_) && expectedLength(reply_) > limits_.maxBytes)
+                fail();
+        });
         QObject::connect(&reply_, &QNetworkReply::redirected, &stall_, progressed);
         QObject::connect(&reply_, &QNetworkReply::readyRead, &stall_, [this] { receive(); });
         QObject::connect(&reply_, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         stall_.start();
+        if (limits_.minBytesPerSecond > 0)
+            pace_.start(limits_.grace);
         // Painting and timers go on; keyboard and mouse wait until the download has ended.
         if (!reply_.isFinished())
             loop.exec(QEventLoop::ExcludeUserInputEvents);
         stall_.stop();
-        return !failed_ && reply_.error() == QNetworkReply::NoError && isSuccess(reply_) &&
-               drain() && complete();
+        pace_.stop();
+        // A loop left early (the program quits) is no finished transfer.
+        return reply_.isFinished() && !failed_ && reply_.error() == QNetworkReply::NoError &&
+               isSuccess(reply_) && drain() && complete();
     }
 
 private:
@@ -199,6 +217,20 @@ private:
         }
     }
 
+    // A trickle that keeps the stall limit away still has to keep the average rate;
+    // the next check comes when the bytes so far no longer cover the time.
+    void checkPace() {
+        if (failed_)
+            return;
+        const qint64 elapsed = std::max<qint64>(started_.elapsed(), 1);
+        const qint64 coveredMs = done_ * 1000 / limits_.minBytesPerSecond;
+        if (coveredMs < elapsed)
+            fail();
+        else
+            pace_.start(
+                std::chrono::milliseconds(std::min(coveredMs - elapsed + 1, MaxPaceCheckMs)));
+    }
+
     // A connection closed early can end without an error from Qt: a body shorter than its
     // announced length is a broken transfer, never a file.
     bool complete() const {
@@ -211,14 +243,14 @@ private:
         reply_.abort();
     }
 
-    // False when the file refused the bytes.
+    // False when the body passed its limit or the device refused the bytes.
     bool drain() {
         bool moved = false;
         while (reply_.bytesAvailable() > 0) {
             const qint64 got = reply_.read(buffer_.data(), ChunkBytes);
             if (got <= 0)
                 break;
-            if (file_.write(buffer_.data(), got) != got)
+            if (got > limits_.maxBytes - done_ || device_.write(buffer_.data(), got) != got)
                 return false;
             if (stored_)
                 stored_(buffer_.data(), got);
@@ -231,19 +263,37 @@ private:
     }
 
     QNetworkReply &reply_;
-    QFile &file_;
+    QIODevice &device_;
+    const DownloadLimits &limits_;
     const DownloadProgress &progress_;
     const DownloadSink &stored_;
     std::vector<char> buffer_;
+    QElapsedTimer started_;
     QTimer stall_;
+    QTimer pace_;
     qint64 done_ = 0;
     bool failed_ = false;
 };
 
+bool isFetchable(const QUrl &url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == "http" || scheme == "https");
+}
+
+bool transfer(const QUrl &url, QIODevice &device, const DownloadLimits &limits,
+              const DownloadProgress &progress, const DownloadSink &stored) {
+    const std::unique_ptr<QNetworkReply> reply(threadNetwork().get(requestFor(url)));
+    reply->setReadBufferSize(ReadBufferBytes);
+    return Transfer(*reply, device, limits, progress, stored).run();
+}
+
 } // namespace
 
 UrlDownloader::UrlDownloader(std::chrono::milliseconds stallLimit)
-    : stallLimit_(stallLimit) {}
+    : limits_{.maxBytes = DefaultMaxBytes, .stall = stallLimit} {}
+
+UrlDownloader::UrlDownloader(const DownloadLimits &limits)
+    : limits_(limits) {}
 
 bool UrlDownloader::busy() {
     return downloading;
@@ -252,24 +302,30 @@ bool UrlDownloader::busy() {
 bool UrlDownloader::fetch(const QUrl &url, const QString &targetPath,
                           const DownloadProgress &progress, const DownloadSink &stored) {
     DownloadSlot slot;
-    if (!slot.held() || !QCoreApplication::instance())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != "http" && scheme != "https"))
+    if (!slot.held() || !QCoreApplication::instance() || !isFetchable(url))
         return false;
     if (!isWritableTarget(targetPath))
         return false;
     StagedFile staged(targetPath);
     if (!staged.open())
         return false;
+    return transfer(url, staged.file(), limits_, progress, stored) && staged.commit();
+}
 
-    const std::unique_ptr<QNetworkReply> reply(threadNetwork().get(requestFor(url)));
-    reply->setReadBufferSize(ReadBufferBytes);
-    return Transfer(*reply, staged.file(), progress, stored).run(stallLimit_) && staged.commit();
+std::optional<QByteArray> UrlDownloader::fetchBytes(const QUrl &url) {
+    DownloadSlot slot;
+    if (!slot.held() || !QCoreApplication::instance() || !isFetchable(url))
+        return std::nullopt;
+    QByteArray body;
+    QBuffer buffer(&body);
+    buffer.open(QIODevice::WriteOnly);
+    if (!transfer(url, buffer, limits_, {}, {}))
+        return std::nullopt;
+    return body;
 }
 
 bool DownloadToAppFolder(const QString &url, const QString &name) {
-    return DownloadToAppFolder(url, name, UrlDownloader::DefaultStallLimit);
+    return DownloadToAppFolder(url, name, DownloadLimits::DefaultStall);
 }
 
 bool DownloadToAppFolder(const QString &url, const QString &name,
@@ -277,7 +333,8 @@ bool DownloadToAppFolder(const QString &url, const QString &name,
     try {
         const QString target = AppFolder::file(name);
         QFile::remove(target); // outcome ignored: a file that stays is simply overwritten
-        return UrlDownloader(stallLimit).fetch(QUrl(url), target);
+        return UrlDownloader({.maxBytes = SmallFileMaxBytes, .stall = stallLimit})
+            .fetch(QUrl(url), target);
     } catch (...) {
         return false;
     }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace vorbix {
 
@@ -13,8 +14,23 @@ using DownloadProgress = std::function<void(qint64 done, qint64 total)>;
 // bytes of the file that a successful fetch leaves.
 using DownloadSink = std::function<void(const char *bytes, qint64 size)>;
 
+// What one download may take. A body longer than maxBytes fails, and so does one that
+// arrives too slowly: no progress for the stall limit, or, once the grace time has
+// passed, fewer bytes than minBytesPerSecond times the time since the request. So a
+// download of at most maxBytes ends by the later of grace and maxBytes / minBytesPerSecond.
+struct DownloadLimits {
+    static constexpr std::chrono::milliseconds DefaultStall{30000};
+    static constexpr std::chrono::milliseconds DefaultGrace{30000};
+    static constexpr qint64 DefaultMinBytesPerSecond = 8 * 1024;
+
+    qint64 maxBytes = 0;
+    std::chrono::milliseconds stall = DefaultStall;
+    std::chrono::milliseconds grace = DefaultGrace;
+    qint64 minBytesPerSecond = DefaultMinBytesPerSecond;
+};
+
 // HTTP GET of one resource into one file. Only a 2xx answer counts; a broken
-// connection or no progress for the stall limit fails. The body goes to a
+// connection, a body past the byte limit or one that comes too slowly fails. The body goes to a
 // temporary file beside the target and replaces it only when complete, so a
 // failed download never leaves half a file.
 //
@@ -23,9 +39,12 @@ using DownloadSink = std::function<void(const char *bytes, qint64 size)>;
 // overlap: while one runs, busy() is true and another fetch() fails at once.
 class UrlDownloader {
 public:
-    static constexpr std::chrono::milliseconds DefaultStallLimit{30000};
+    static constexpr std::chrono::milliseconds DefaultStallLimit = DownloadLimits::DefaultStall;
+    // For callers that know no size of their own.
+    static constexpr qint64 DefaultMaxBytes = qint64(1) << 30;
 
     explicit UrlDownloader(std::chrono::milliseconds stallLimit = DefaultStallLimit);
+    explicit UrlDownloader(const DownloadLimits &limits);
 
     // http and https only; redirects are followed unless they lead from https to http.
     // The target's folder must exist (none is created); a target that is a folder, or a
@@ -33,15 +52,20 @@ public:
     // gets the bytes stored so far and the announced length, or -1 when none was.
     bool fetch(const QUrl &url, const QString &targetPath, const DownloadProgress &progress = {},
                const DownloadSink &stored = {});
+    // The body in memory, for small files that need no place on disk.
+    std::optional<QByteArray> fetchBytes(const QUrl &url);
 
     static bool busy();
 
 private:
-    std::chrono::milliseconds stallLimit_;
+    DownloadLimits limits_;
 };
 
-// Deletes AppFolder + name, then downloads url into it. Never throws, never shows
-// anything; true when the download completed.
+// The small files of the site (counters, version.inf): a few lines each.
+inline constexpr qint64 SmallFileMaxBytes = 8 * 1024;
+
+// Deletes AppFolder + name, then downloads url into it, at most SmallFileMaxBytes.
+// Never throws, never shows anything; true when the download completed.
 bool DownloadToAppFolder(const QString &url, const QString &name);
 // The same with a stall limit of its own instead of the default.
 bool DownloadToAppFolder(const QString &url, const QString &name,

@@ -2,7 +2,6 @@
 
 #include <QFile>
 
-#include <algorithm>
 #include <openssl/evp.h>
 #include <sodium.h>
 #include <stdexcept>
@@ -12,12 +11,6 @@ namespace vorbix::signature {
 namespace {
 
 constexpr qint64 ReadPiece = 1 << 20;
-constexpr int SumsDigitCount = 2 * DigestBytes;
-const QByteArray SumsSeparator = QByteArrayLiteral("  ");
-
-bool isLowerHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-}
 
 // Decodes hex of exactly the array's length, either case; false on anything else.
 template <std::size_t N> bool decodeHex(const QByteArray &hex, std::array<unsigned char, N> &out) {
@@ -27,10 +20,6 @@ template <std::size_t N> bool decodeHex(const QByteArray &hex, std::array<unsign
     const int status =
         sodium_hex2bin(out.data(), N, hex.constData(), hex.size(), nullptr, &written, nullptr);
     return status == 0 && written == N;
-}
-
-bool isLowerHex(const QByteArray &text) {
-    return std::all_of(text.begin(), text.end(), isLowerHexDigit);
 }
 
 } // namespace
@@ -120,25 +109,6 @@ std::optional<Signature> parseSignature(const QByteArray &text) {
     if (!decodeHex(hex, signature))
         return std::nullopt;
     return signature;
-}
-
-std::optional<Digests> parseSums(const QByteArray &text) {
-    QList<QByteArray> lines = text.split('\n');
-    if (lines.last().isEmpty())
-        lines.removeLast(); // the line break that ends the last line
-    Digests digests;
-    for (const QByteArray &line : lines) {
-        const QByteArray hex = line.left(SumsDigitCount);
-        const QByteArray name = line.mid(SumsDigitCount + SumsSeparator.size());
-        if (hex.size() != SumsDigitCount || !isLowerHex(hex) ||
-            line.mid(SumsDigitCount, SumsSeparator.size()) != SumsSeparator || name.isEmpty() ||
-            name.contains('\r'))
-            return std::nullopt;
-        Digest digest{};
-        if (!decodeHex(hex, digest) || !digests.emplace(QString::fromUtf8(name), digest).second)
-            return std::nullopt;
-    }
-    return digests;
 }
 
 bool verify(const QByteArray &message, const Signature &signature, const PublicKey &key) {

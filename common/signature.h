@@ -5,17 +5,12 @@
 
 #include <array>
 #include <cstddef>
-#include <map>
 #include <memory>
 #include <optional>
 
 struct evp_md_ctx_st; // OpenSSL's EVP_MD_CTX
 
 namespace vorbix::signature {
-
-// The files that make an update folder verifiable.
-inline const QString SumsFile = QStringLiteral("SHA256SUMS");
-inline const QString SumsSignatureFile = QStringLiteral("SHA256SUMS.sig");
 
 inline constexpr std::size_t DigestBytes = 32;
 inline constexpr std::size_t PublicKeyBytes = 32;
@@ -25,9 +20,6 @@ inline constexpr std::size_t SeedBytes = 32;
 using Digest = std::array<unsigned char, DigestBytes>;
 using PublicKey = std::array<unsigned char, PublicKeyBytes>;
 using Signature = std::array<unsigned char, SignatureBytes>;
-
-// Name (exactly as listed) to its digest.
-using Digests = std::map<QString, Digest>;
 
 // Starts libsodium once; false when it cannot run (nothing can then be verified).
 bool initialise();
@@ -70,10 +62,6 @@ template <std::size_t N> QByteArray toHex(const std::array<unsigned char, N> &by
 std::optional<PublicKey> parsePublicKey(const QString &hex);
 // Exactly 128 hex digits, optionally followed by one line break.
 std::optional<Signature> parseSignature(const QByteArray &text);
-// Lines of 64 lowercase hex digits, two blanks and a name, each ended by a line
-// break (the last one may lack it). Any malformed line, an empty name or a name
-// listed twice rejects the whole file.
-std::optional<Digests> parseSums(const QByteArray &text);
 
 // Ed25519 (RFC 8032) over the exact bytes.
 bool verify(const QByteArray &message, const Signature &signature, const PublicKey &key);

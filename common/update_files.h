@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <array>
 
@@ -13,6 +14,8 @@ inline const QString ListFile = QStringLiteral("list.inf");
 inline const QString Section = QStringLiteral("Setting");
 
 inline constexpr int ListSlots = 18;
+// Eighteen names of a release fit many times over; a larger list is not ours.
+inline constexpr qint64 ListMaxBytes = 16 * 1024;
 inline const QString Vacant = QStringLiteral("N/A");
 
 struct Manifest {

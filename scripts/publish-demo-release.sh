@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # publish-demo-release.sh <build dir> <site root> <app dir>
-# Publishes the signed demo release 1.8.4 into the demo site's update folder and makes
-# the app folder trust its key. The key pair is made once per build dir and stays
+# Publishes the signed demo release 1.8.4 (its files, list.inf, version.inf and the signed
+# release.manifest; docs/release-manifest.md) into the demo site's update folder and makes
+# the app folder trust its key. The serial is one more than the one already published
+# there: 1 for the fresh demo site of every run, which an app folder that installed it
+# before still accepts (only a lower serial is refused). The key pair is made once per build dir and stays
 # there (build dirs are never committed).
 set -euo pipefail
 

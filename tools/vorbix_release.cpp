@@ -2,9 +2,11 @@
 // a release folder as a signed update folder of the site.
 
 #include "common/ini_file.h"
+#include "common/release_manifest.h"
 #include "common/signature.h"
 #include "common/update_files.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,6 +18,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -29,7 +32,8 @@ constexpr qint64 CopyPiece = 1 << 20;
 const char Usage[] = "usage: vorbix_release keygen <secret-key-file> | "
                      "pubkey <secret-key-file> [--site-ini <file>] | "
                      "publish --key <secret-key-file> --version <ver> --new1 <text> --new2 <text> "
-                     "--from <release folder> --to <update folder>";
+                     "--from <release folder> --to <update folder> [--serial <n>] "
+                     "[--expires <YYYY-MM-DDTHH:MM:SSZ>]";
 
 // A mistake of the caller: exit code 2.
 struct Misuse : std::runtime_error {
@@ -98,13 +102,20 @@ void pubkey(const QStringList &args) {
 
 struct PublishOptions {
     QString key, version, new1, new2, from, to;
+    QString serial, expires; // optional: empty when not given
 };
 
 PublishOptions parsePublishOptions(const QStringList &args) {
     PublishOptions options;
-    const std::map<QString, QString *> fields{
-        {"--key", &options.key},   {"--version", &options.version}, {"--new1", &options.new1},
-        {"--new2", &options.new2}, {"--from", &options.from},       {"--to", &options.to}};
+    struct Field {
+        QString *value;
+        bool required;
+    };
+    const std::map<QString, Field> fields{
+        {"--key", {&options.key, true}},        {"--version", {&options.version, true}},
+        {"--new1", {&options.new1, true}},      {"--new2", {&options.new2, true}},
+        {"--from", {&options.from, true}},      {"--to", {&options.to, true}},
+        {"--serial", {&options.serial, false}}, {"--expires", {&options.expires, false}}};
     std::map<QString, bool> seen;
     for (qsizetype i = 0; i < args.size(); i += 2) {
         const auto field = fields.find(args[i]);
@@ -115,10 +126,10 @@ PublishOptions parsePublishOptions(const QStringList &args) {
         if (seen[args[i]])
             throw Misuse("option " + text(args[i]) + " given twice");
         seen[args[i]] = true;
-        *field->second = args[i + 1];
+        *field->second.value = args[i + 1];
     }
-    for (const auto &[name, value] : fields) {
-        if (!seen[name])
+    for (const auto &[name, field] : fields) {
+        if (field.required && !seen[name])
             throw Misuse("missing option " + text(name));
     }
     return options;
@@ -134,11 +145,21 @@ void checkManifestValue(const QString &option, const QString &value) {
         throw Misuse(text(option) + " is longer than 2047 characters");
 }
 
-// Names of the files that every update folder carries besides the release.
+// The player's own files and those of the update machinery: a release that replaced
+// them would wipe the player's settings or forge the update's own state. site.ini is
+// not among them: a release carries a new one to rotate the signing key.
 bool isReservedName(const QString &name) {
-    static const QStringList reserved{update_files::VersionFile,    update_files::ListFile,
-                                      update_files::StateFile,      signature::SumsFile,
-                                      signature::SumsSignatureFile, update_files::Vacant};
+    static const QStringList reserved{QStringLiteral("data.dat"),
+                                      QStringLiteral("lng.dat"),
+                                      QStringLiteral("online.inf"),
+                                      QStringLiteral("statistic.inf"),
+                                      update_files::VersionFile,
+                                      update_files::ListFile,
+                                      update_files::StateFile,
+                                      release_manifest::ManifestFile,
+                                      release_manifest::SignatureFile,
+                                      release_manifest::SerialFile,
+                                      update_files::Vacant};
     return reserved.contains(name, Qt::CaseInsensitive);
 }
 
@@ -154,7 +175,8 @@ void checkReleaseName(const QString &name) {
             throw Misuse("unsafe file name \"" + text(name) + "\": no '.' or '..' parts");
     }
     if (isReservedName(name))
-        throw Misuse("file name \"" + text(name) + "\" is reserved for the update folder");
+        throw Misuse("file name \"" + text(name) +
+                     "\" is reserved for the player's or the updater's own files");
 }
 
 QStringList releaseNames(const QString &from) {
@@ -221,6 +243,51 @@ QByteArray listFile(const QStringList &names) {
     return iniSection(keys);
 }
 
+// The serial of the manifest that the update folder holds now, 0 when it holds none.
+quint64 publishedSerial(const QDir &to) {
+    QFile file(to.filePath(release_manifest::ManifestFile));
+    if (!file.exists())
+        return 0;
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure("cannot read " + text(file.fileName()));
+    const auto manifest =
+        release_manifest::parse(file.read(release_manifest::ManifestMaxBytes + 1));
+    if (!manifest)
+        throw Failure("cannot read the serial of " + text(file.fileName()) + "; give --serial");
+    return manifest->serial;
+}
+
+// Without --serial, one more than the published one; a given one must be higher.
+quint64 releaseSerial(const PublishOptions &options, const QDir &to) {
+    const quint64 previous = publishedSerial(to);
+    if (options.serial.isEmpty())
+        return previous + 1;
+    bool ok = false;
+    const quint64 serial = options.serial.toULongLong(&ok);
+    if (!ok || serial == 0 || options.serial != QString::number(serial) ||
+        serial > 999999999999999999ULL)
+        throw Misuse("--serial must be a whole number from 1 to 999999999999999999");
+    if (serial <= previous)
+        throw Misuse("--serial must be higher than the published serial " +
+                     std::to_string(previous));
+    return serial;
+}
+
+std::optional<QDateTime> releaseExpiry(const QString &expires) {
+    if (expires.isEmpty())
+        return std::nullopt;
+    QDateTime when = QDateTime::fromString(expires, Qt::ISODate);
+    if (!when.isValid() || !expires.endsWith('Z') || expires.size() != 20)
+        throw Misuse("--expires must be a UTC time like 2027-01-31T00:00:00Z");
+    if (when <= QDateTime::currentDateTimeUtc())
+        throw Misuse("--expires lies in the past");
+    return when;
+}
+
+bool isExecutable(const QString &path) {
+    return QFileInfo(path).permissions() & QFileDevice::ExeOwner;
+}
+
 void publish(const QStringList &args) {
     const PublishOptions options = parsePublishOptions(args);
     const auto key = readSecretKey(options.key);
@@ -230,36 +297,47 @@ void publish(const QStringList &args) {
         checkManifestValue(option, value);
     if (options.version.isEmpty())
         throw Misuse("--version must not be empty");
+    const auto expires = releaseExpiry(options.expires);
     const QStringList names = releaseNames(options.from);
     if (QFileInfo(options.from).canonicalFilePath() == QFileInfo(options.to).canonicalFilePath())
         throw Misuse("--from and --to must be different folders");
+    const QByteArray list = listFile(names);
+    if (list.size() > update_files::ListMaxBytes)
+        throw Misuse("the file names are too long for list.inf (at most " +
+                     std::to_string(update_files::ListMaxBytes) + " bytes)");
 
     const QDir to(options.to);
+    const quint64 serial = releaseSerial(options, to);
     if (!to.mkpath(QStringLiteral(".")))
         throw Failure("cannot create " + text(options.to));
 
     // The files first and the manifest last, so that a client never sees a
     // release whose files are not there yet.
-    QByteArray sums;
-    for (const QString &name : names) {
+    release_manifest::Manifest manifest{options.version, serial, expires, {}};
+    for (qsizetype slot = 0; slot < names.size(); ++slot) {
+        const QString &name = names[slot];
+        const QString source = QDir(options.from).filePath(name);
         const QString target = to.filePath(name);
         if (!QDir().mkpath(QFileInfo(target).path()))
             throw Failure("cannot create the folder of " + text(target));
-        copyWhole(QDir(options.from).filePath(name), target);
+        copyWhole(source, target);
         // The digest of what was written, not of what was meant to be.
         const auto digest = signature::sha256OfFile(target);
         if (!digest)
             throw Failure("cannot read back " + text(target));
-        sums += signature::toHex(*digest) + "  " + name.toUtf8() + '\n';
+        manifest.files[slot] = release_manifest::FileEntry{name, QFileInfo(target).size(), *digest,
+                                                           isExecutable(source)};
     }
-    writeWhole(to.filePath(signature::SumsFile), sums);
-    writeWhole(to.filePath(signature::SumsSignatureFile), signature::toHex(key.sign(sums)) + '\n');
-    writeWhole(to.filePath(update_files::ListFile), listFile(names));
+    const QByteArray manifestText = release_manifest::format(manifest);
+    writeWhole(to.filePath(release_manifest::ManifestFile), manifestText);
+    writeWhole(to.filePath(release_manifest::SignatureFile),
+               signature::toHex(key.sign(manifestText)) + '\n');
+    writeWhole(to.filePath(update_files::ListFile), list);
     writeWhole(
         to.filePath(update_files::VersionFile),
         iniSection({{"ver", options.version}, {"new1", options.new1}, {"new2", options.new2}}));
-    printLine(stdout, "published " + text(options.version) + ": " + std::to_string(names.size()) +
-                          " files into " + text(options.to));
+    printLine(stdout, "published " + text(options.version) + " (serial " + std::to_string(serial) +
+                          "): " + std::to_string(names.size()) + " files into " + text(options.to));
 }
 
 void run(const QStringList &args) {

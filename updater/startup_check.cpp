@@ -1,18 +1,18 @@
 #include "updater/startup_check.h"
 
-#include "common/download.h"
-
 #include <QUrl>
 
 namespace vorbix {
 
-StartupCheck checkPendingUpdate(const QString &appFolder, const QString &updateFolderUrl) {
+StartupCheck checkPendingUpdate(const QString &appFolder, const QString &updateFolderUrl,
+                                DownloadLimits pace) {
     StartupCheck check;
     if (!update_files::readUpdatePending(appFolder + update_files::StateFile))
         return check;
 
     const QString listPath = appFolder + update_files::ListFile;
-    if (!UrlDownloader().fetch(QUrl(updateFolderUrl + update_files::ListFile), listPath)) {
+    pace.maxBytes = update_files::ListMaxBytes;
+    if (!UrlDownloader(pace).fetch(QUrl(updateFolderUrl + update_files::ListFile), listPath)) {
         check.outcome = StartupOutcome::ListUnreachable;
         return check;
     }

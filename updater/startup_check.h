@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/download.h"
 #include "common/update_files.h"
 
 #include <QString>
@@ -26,7 +27,9 @@ struct StartupCheck {
 
 // Reads update.dat, fetches the file list into the app folder (replacing an earlier
 // copy only when the fetch succeeds), reads it and the version to be installed.
-// Touches the network only when an update is pending.
-StartupCheck checkPendingUpdate(const QString &appFolder, const QString &updateFolderUrl);
+// Touches the network only when an update is pending. The list is at most
+// update_files::ListMaxBytes; pace gives the download's stall and rate limits.
+StartupCheck checkPendingUpdate(const QString &appFolder, const QString &updateFolderUrl,
+                                DownloadLimits pace = {});
 
 } // namespace vorbix

@@ -1,38 +1,43 @@
 #include "updater/update_run.h"
 
+#include "common/ini_file.h"
 #include "common/time_format.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QUrl>
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace vorbix {
 
 namespace {
 
-// Far above what eighteen names can need; a larger answer is not ours.
-constexpr qint64 SumsSizeLimit = 64 * 1024;
-constexpr qint64 SignatureSizeLimit = 1024;
+using release_manifest::FileEntry;
+using release_manifest::Manifest;
 
-std::optional<QByteArray> readSmallFile(const QString &path, qint64 limit) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > limit)
-        return std::nullopt;
-    return file.readAll();
-}
-
-// A replaced program must stay runnable: the new file takes the old one's mode.
-void keepPermissions(const QString &staged, const QString &target) {
+// The new file's mode: the old file's (or the usual one for a new file), with the
+// execute bits that the manifest asks for wherever the file is readable.
+QFileDevice::Permissions modeFor(const QString &target, bool executable) {
+    using P = QFileDevice;
     const QFileInfo old(target);
-    QFile::setPermissions(staged, old.exists()
-                                      ? old.permissions()
-                                      : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                            QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    P::Permissions mode = old.exists() ? old.permissions()
+                                       : P::ReadOwner | P::WriteOwner | P::ReadGroup | P::ReadOther;
+    mode &=
+        P::ReadOwner | P::WriteOwner | P::ReadGroup | P::WriteGroup | P::ReadOther | P::WriteOther;
+    if (executable) {
+        for (const auto &[read, execute] : {std::pair{P::ReadOwner, P::ExeOwner},
+                                            {P::ReadGroup, P::ExeGroup},
+                                            {P::ReadOther, P::ExeOther}}) {
+            if (mode & read)
+                mode |= execute;
+        }
+    }
+    return mode;
 }
 
 bool replaceFile(const QString &staged, const QString &target) {
@@ -79,12 +84,15 @@ UpdateRun::UpdateRun(Setup setup, LogLine log, DownloadProgress progress, Clock 
 
 bool UpdateRun::run(const SlotNames &names) {
     log_(update_log::started(logTimeStamp(clock_())));
-    bool runFailed = false;
-    for (const QString &name : names) {
+    const auto release = acceptRelease(names);
+    bool runFailed = !release;
+    for (int slot = 0; slot < update_files::ListSlots; ++slot) {
+        const QString &name = names[slot];
         if (update_files::isVacant(name))
             continue;
         log_(update_log::downloading(name));
-        const bool fileFailed = !install(name);
+        // An accepted manifest lists exactly this name in this slot.
+        const bool fileFailed = !release || !install(*release->files[slot]);
         runFailed = runFailed || fileFailed;
         log_(fileFailed ? update_log::failedFile(name) : update_log::downloaded(name));
     }
@@ -94,20 +102,67 @@ bool UpdateRun::run(const SlotNames &names) {
     return !runFailed;
 }
 
-bool UpdateRun::install(const QString &name) {
-    if (!update_files::isSafeName(name))
-        return false;
-    const auto &digests = releaseDigests();
-    if (!digests)
-        return false;
-    const auto listed = digests->find(name);
-    return listed != digests->end() && installVerified(name, listed->second);
+std::optional<Manifest> UpdateRun::acceptRelease(const SlotNames &names) {
+    const auto manifest = fetchSignedManifest();
+    if (!manifest)
+        return std::nullopt;
+    const auto installed =
+        release_manifest::readInstalledSerial(setup_.appFolder + release_manifest::SerialFile);
+    if (!installed)
+        return std::nullopt;
+    const QString version =
+        update_files::readVersionForUpdater(setup_.appFolder + update_files::VersionFile);
+    if (release_manifest::checkRelease(*manifest, *installed, clock_(), version, names))
+        return std::nullopt;
+    if (manifest->serial > *installed)
+        unrecordedSerial_ = manifest->serial;
+    return manifest;
 }
 
-// The file waits beside its target under a name of its own until its digest is
-// right; only then does it take the target's place in one rename.
-bool UpdateRun::installVerified(const QString &name, const signature::Digest &digest) {
-    const QString target = setup_.appFolder + name;
+// Once, before the first file of the release replaces an old one: from then on no
+// older release is taken. A serial that cannot be recorded replaces nothing.
+bool UpdateRun::recordSerial() {
+    if (!unrecordedSerial_)
+        return true;
+    try {
+        release_manifest::writeInstalledSerial(setup_.appFolder + release_manifest::SerialFile,
+                                               *unrecordedSerial_);
+    } catch (const IniWriteError &) {
+        return false;
+    }
+    unrecordedSerial_.reset();
+    return true;
+}
+
+std::optional<Manifest> UpdateRun::fetchSignedManifest() {
+    const auto key = signature::parsePublicKey(setup_.publicKey);
+    if (!key)
+        return std::nullopt;
+    const auto signatureText =
+        fetchSmall(release_manifest::SignatureFile, release_manifest::SignatureMaxBytes);
+    const auto signatureBytes =
+        signatureText ? signature::parseSignature(*signatureText) : std::nullopt;
+    if (!signatureBytes)
+        return std::nullopt;
+    const auto text =
+        fetchSmall(release_manifest::ManifestFile, release_manifest::ManifestMaxBytes);
+    if (!text || !signature::verify(*text, *signatureBytes, *key))
+        return std::nullopt;
+    return release_manifest::parse(*text);
+}
+
+std::optional<QByteArray> UpdateRun::fetchSmall(const QString &name, qint64 maxBytes) const {
+    DownloadLimits limits = setup_.pace;
+    limits.maxBytes = maxBytes;
+    return UrlDownloader(limits).fetchBytes(QUrl(setup_.updateFolderUrl + name));
+}
+
+// The file waits beside its target under a name of its own until its size and digest
+// are right; only then does it take the target's place in one rename.
+bool UpdateRun::install(const FileEntry &file) {
+    if (!update_files::isSafeName(file.name))
+        return false;
+    const QString target = setup_.appFolder + file.name;
     const QFileInfo targetInfo(target);
     QTemporaryFile staged(
         targetInfo.dir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(targetInfo.fileName())));
@@ -116,47 +171,22 @@ bool UpdateRun::installVerified(const QString &name, const signature::Digest &di
     staged.close();
     // Hashed as it arrives: the pieces are exactly the bytes of the staged file.
     signature::Sha256 hash;
-    const auto hashed = [&hash](const char *bytes, qint64 size) {
-        hash.add(bytes, size);
+    qint64 size = 0;
+    const auto hashed = [&hash, &size](const char *bytes, qint64 count) {
+        hash.add(bytes, count);
+        size += count;
     };
-    if (!downloader_.fetch(QUrl(setup_.updateFolderUrl + name), staged.fileName(), progress_,
-                           hashed) ||
-        hash.finish() != digest)
+    DownloadLimits limits = setup_.pace;
+    limits.maxBytes = file.size;
+    if (!UrlDownloader(limits).fetch(QUrl(setup_.updateFolderUrl + file.name), staged.fileName(),
+                                     progress_, hashed) ||
+        size != file.size || hash.finish() != file.sha256)
         return false;
-    keepPermissions(staged.fileName(), target);
-    if (!replaceFile(staged.fileName(), target))
+    if (!QFile::setPermissions(staged.fileName(), modeFor(target, file.executable)) ||
+        !recordSerial() || !replaceFile(staged.fileName(), target))
         return false;
     staged.setAutoRemove(false);
     return true;
-}
-
-const std::optional<signature::Digests> &UpdateRun::releaseDigests() {
-    if (!digests_)
-        digests_ = fetchReleaseDigests();
-    return *digests_;
-}
-
-std::optional<signature::Digests> UpdateRun::fetchReleaseDigests() {
-    const auto key = signature::parsePublicKey(setup_.publicKey);
-    if (!key)
-        return std::nullopt;
-    QTemporaryDir place;
-    if (!place.isValid())
-        return std::nullopt;
-    const QString sumsPath = place.filePath(signature::SumsFile);
-    const QString signaturePath = place.filePath(signature::SumsSignatureFile);
-    if (!downloader_.fetch(QUrl(setup_.updateFolderUrl + signature::SumsFile), sumsPath) ||
-        !downloader_.fetch(QUrl(setup_.updateFolderUrl + signature::SumsSignatureFile),
-                           signaturePath))
-        return std::nullopt;
-    const auto sums = readSmallFile(sumsPath, SumsSizeLimit);
-    const auto signatureText = readSmallFile(signaturePath, SignatureSizeLimit);
-    if (!sums || !signatureText)
-        return std::nullopt;
-    const auto signatureBytes = signature::parseSignature(*signatureText);
-    if (!signatureBytes || !signature::verify(*sums, *signatureBytes, *key))
-        return std::nullopt;
-    return signature::parseSums(*sums);
 }
 
 } // namespace vorbix

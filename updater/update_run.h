@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/download.h"
-#include "common/signature.h"
+#include "common/release_manifest.h"
 #include "updater/startup_check.h"
 
 #include <QDateTime>
@@ -27,16 +27,20 @@ QString failed(const QString &stamp);
 QString succeeded(const QString &stamp);
 } // namespace update_log
 
-// One update run: every listed file from the update folder into the app folder,
-// each checked against the signed digests of the release before it replaces the
-// file of its name. A failed file never stops the run, and never leaves a trace
-// in the app folder.
+// One update run: every listed file from the update folder into the app folder.
+// The release's signed manifest is fetched first and must fit what the app folder
+// holds (version.inf, the serial installed so far) and list.inf; otherwise no file is
+// touched. Each file must then have the manifest's size and digest before it replaces
+// the file of its name. A failed file never stops the run, and never leaves a trace in
+// the app folder.
 class UpdateRun {
 public:
     struct Setup {
         QString appFolder; // with its trailing separator
         QString updateFolderUrl;
         QString publicKey; // hex, as configured
+        // Stall and pace of every download; the byte limits are the run's own.
+        DownloadLimits pace = {};
     };
     using LogLine = std::function<void(const QString &line)>;
     using Clock = std::function<QDateTime()>;
@@ -48,18 +52,18 @@ public:
     bool run(const SlotNames &names);
 
 private:
-    bool install(const QString &name);
-    bool installVerified(const QString &name, const signature::Digest &digest);
-    // Fetched and checked once, on the first file that needs them.
-    const std::optional<signature::Digests> &releaseDigests();
-    std::optional<signature::Digests> fetchReleaseDigests();
+    // The manifest when it is signed with the trusted key and fits this release.
+    std::optional<release_manifest::Manifest> acceptRelease(const SlotNames &names);
+    bool recordSerial();
+    std::optional<release_manifest::Manifest> fetchSignedManifest();
+    bool install(const release_manifest::FileEntry &file);
+    std::optional<QByteArray> fetchSmall(const QString &name, qint64 maxBytes) const;
 
     Setup setup_;
     LogLine log_;
     DownloadProgress progress_;
     Clock clock_;
-    UrlDownloader downloader_;
-    std::optional<std::optional<signature::Digests>> digests_;
+    std::optional<quint64> unrecordedSerial_;
 };
 
 } // namespace vorbix

@@ -176,8 +176,10 @@ TEST_F(FullUpdateEndToEnd, TheClientHandsOverAndTheUpdaterInstallsTheReleaseAndR
     EXPECT_TRUE(started[0].args.isEmpty());
     EXPECT_EQ(QDir(started[0].cwd).canonicalPath(), QDir(app).canonicalPath());
 
-    // What the update leaves: the client's flag, the release, its manifest, and nothing else.
+    // What the update leaves: the client's flag, the release, its manifest, the serial of
+    // the installed release, and nothing else.
     EXPECT_EQ(readFile(appFile("update.dat")), "[Setting]\r\nready=true\r\n");
+    EXPECT_EQ(readFile(appFile("release.dat")), "[Setting]\r\nserial=1\r\n");
     EXPECT_EQ(readFile(appFile("version.inf")),
               readFile(siteRoot + "/serverstatus/update/version.inf"));
     for (const auto &[name, bytes] : release) {
@@ -185,8 +187,8 @@ TEST_F(FullUpdateEndToEnd, TheClientHandsOverAndTheUpdaterInstallsTheReleaseAndR
         EXPECT_EQ(readFile(appFile(name)), bytes);
     }
     QStringList expected =
-        Cues + QStringList{"Vorbix",     "vorbix_update", "site.ini",        "data.dat",
-                           "update.dat", "version.inf",   "readme-1.8.4.txt"};
+        Cues + QStringList{"Vorbix",     "vorbix_update", "site.ini",         "data.dat",
+                           "update.dat", "version.inf",   "readme-1.8.4.txt", "release.dat"};
     QStringList found = QDir(app).entryList(QDir::Files | QDir::Hidden);
     expected.sort();
     found.sort();

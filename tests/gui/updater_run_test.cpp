@@ -4,6 +4,7 @@
 
 #include "common/signature.h"
 #include "tests/gui/updater_support.h"
+#include "tests/support/signed_release.h"
 #include "tests/support/test_http_server.h"
 #include "updater/update_run.h"
 
@@ -26,9 +27,9 @@ enum class Trust {
     Signed,       // signed with the configured key
     OtherKey,     // signed, but the app trusts another key
     NoKey,        // the app has no key configured
-    NoSignature,  // the site has no SHA256SUMS.sig
+    NoSignature,  // the site has no release.manifest.sig
     BadSignature, // the signature is of other bytes
-    NoSums,       // the site has no SHA256SUMS
+    NoManifest,   // the site has no release.manifest
 };
 
 // How a published file reaches the updater, when not in one plain answer.
@@ -41,33 +42,40 @@ enum class Delivery {
 struct RunCase {
     const char *label = {};
     std::vector<std::pair<int, QString>> listed = {}; // slot and name; the rest stay "N/A"
-    std::map<QString, QByteArray> release = {};       // published and listed in SHA256SUMS
+    std::map<QString, QByteArray> release = {};       // published; the manifest lists the slots
     std::map<QString, QByteArray> before = {};        // the app folder before the run
     std::vector<QString> folders = {};                // sub-folders of the app folder
     Trust trust = Trust::Signed;
     QString tampered = {}; // served with other bytes than its digest
     QString dropped = {};  // the connection breaks mid-transfer
-    QString unlisted = {}; // served but missing from SHA256SUMS
+    QString unlisted = {}; // listed and served, but missing from the manifest
     std::map<QString, Delivery> delivery = {};
     std::vector<QString> failing = {}; // slots expected to fail (by name)
 };
 
 class UpdaterRun : public UpdaterFixture, public ::testing::WithParamInterface<RunCase> {
 protected:
+    // The manifest names the list's slots, each with the bytes of the release (a name the
+    // release lacks with some bytes that the site never serves).
     void publish(const RunCase &c) {
         signature::SigningKey key = signature::SigningKey::generate();
-        QByteArray sums;
+        test::PublishedRelease manifest;
+        for (const auto &[slot, name] : c.listed) {
+            if (name != "N/A" && name != c.unlisted)
+                manifest.files[slot] = {name.toUtf8(), c.release.contains(name)
+                                                           ? c.release.at(name)
+                                                           : QByteArray("never served")};
+        }
+        const QByteArray text = test::manifestText(manifest);
         for (const auto &[name, bytes] : c.release) {
-            if (name != c.unlisted)
-                sums += signature::toHex(signature::sha256(bytes)) + "  " + name.toUtf8() + '\n';
             serve(name.toUtf8(), name == c.tampered ? bytes + "tampered" : bytes,
                   c.delivery.contains(name) ? std::optional(c.delivery.at(name)) : std::nullopt);
         }
-        if (c.trust != Trust::NoSums)
-            server.serveBytes(UpdateFolder + "SHA256SUMS", sums);
+        if (c.trust != Trust::NoManifest)
+            server.serveBytes(UpdateFolder + "release.manifest", text);
         if (c.trust != Trust::NoSignature) {
-            const QByteArray signedBytes = c.trust == Trust::BadSignature ? sums + "x" : sums;
-            server.serveBytes(UpdateFolder + "SHA256SUMS.sig",
+            const QByteArray signedBytes = c.trust == Trust::BadSignature ? text + "x" : text;
+            server.serveBytes(UpdateFolder + "release.manifest.sig",
                               signature::toHex(key.sign(signedBytes)) + '\n');
         }
         if (!c.dropped.isEmpty())
@@ -146,9 +154,9 @@ TEST_P(UpdaterRun, LogVerdictAndFiles) {
     for (const auto &[slot, name] : c.listed) {
         if (name == "N/A")
             continue;
-        expected << update_log::downloading(name)
-                 << (failing.count(name) ? update_log::failedFile(name)
-                                         : update_log::downloaded(name));
+        expected << name + " downloading"
+                 << (failing.count(name) ? "ERROR: " + name + " can not to be downloaded"
+                                         : name + " downloaded");
     }
     QStringList lines = logLines(updater());
     ASSERT_GE(lines.size(), 2);
@@ -168,13 +176,16 @@ TEST_P(UpdaterRun, LogVerdictAndFiles) {
     EXPECT_FALSE(control<QPushButton>("Button1")->isEnabled());
     EXPECT_TRUE(control<QPushButton>("Button2")->isEnabled());
 
-    // The app folder: list.inf gone, each file that came replaced, everything else
-    // byte-identical, nothing staged left over, nothing outside.
+    // The app folder: list.inf gone, each file that came replaced and the release's
+    // serial recorded, everything else byte-identical, nothing staged left over, nothing
+    // outside.
     auto expectedFiles = filesBefore;
     expectedFiles.erase("list.inf");
     for (const auto &[slot, name] : c.listed) {
-        if (name != "N/A" && !failing.count(name))
+        if (name != "N/A" && !failing.count(name)) {
             expectedFiles[name] = c.release.at(name);
+            expectedFiles["release.dat"] = "[Setting]\r\nserial=6\r\n"; // the first one came
+        }
     }
     EXPECT_EQ(appFolderFiles(), expectedFiles);
     EXPECT_FALSE(QFile::exists(appFile("../escaped.txt")));
@@ -239,12 +250,17 @@ INSTANTIATE_TEST_SUITE_P(
                            {3, "\\escaped.txt"},
                            {4, "C:escaped.txt"},
                            {5, "c:\\escaped.txt"},
-                           {6, ""},
                            {7, "readme.txt"}},
                 .release = {{"readme.txt", newReadme}},
                 .folders = {"sounds"},
                 .failing = {"../escaped.txt", "sounds/../../escaped.txt", "/tmp/escaped.txt",
-                            "\\escaped.txt", "C:escaped.txt", "c:\\escaped.txt", ""}},
+                            "\\escaped.txt", "C:escaped.txt", "c:\\escaped.txt"}},
+        // No manifest can name an empty name: the list disagrees with every one.
+        RunCase{.label = "empty_name",
+                .listed = {{0, ""}, {1, "readme.txt"}},
+                .release = {{"readme.txt", newReadme}},
+                .before = {{"readme.txt", oldReadme}},
+                .failing = {"", "readme.txt"}},
         RunCase{.label = "fails_mid_transfer",
                 .listed = {{0, "readme.txt"}, {1, "tada.wav"}, {2, "press.wav"}},
                 .release = {{"readme.txt", newReadme},
@@ -282,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                 .release = {{"readme.txt", newReadme}, {"extra.exe", "anything"}},
                 .before = {{"readme.txt", oldReadme}},
                 .unlisted = "extra.exe",
-                .failing = {"extra.exe"}},
+                .failing = {"readme.txt", "extra.exe"}},
         RunCase{.label = "wrong_key",
                 .listed = {{0, "readme.txt"}, {1, "press.wav"}},
                 .release = {{"readme.txt", newReadme}, {"press.wav", "new press"}},
@@ -307,11 +323,11 @@ INSTANTIATE_TEST_SUITE_P(
                 .before = {{"readme.txt", oldReadme}},
                 .trust = Trust::BadSignature,
                 .failing = {"readme.txt"}},
-        RunCase{.label = "missing_sums",
+        RunCase{.label = "missing_manifest",
                 .listed = {{0, "readme.txt"}},
                 .release = {{"readme.txt", newReadme}},
                 .before = {{"readme.txt", oldReadme}},
-                .trust = Trust::NoSums,
+                .trust = Trust::NoManifest,
                 .failing = {"readme.txt"}}),
     [](const ::testing::TestParamInfo<RunCase> &tested) { return tested.param.label; });
 
@@ -333,14 +349,12 @@ TEST_F(UpdaterFixture, ProgressBarFollowsTheDownload) {
     test::TestHttpServer server;
     const QByteArray cue(500000, 'w');
     const auto key = signature::SigningKey::generate();
-    const QByteArray sums = signature::toHex(signature::sha256(cue)) + "  tada.wav\n";
-    server.serveBytes(UpdateFolder + "tada.wav", cue);
-    server.serveBytes(UpdateFolder + "SHA256SUMS", sums);
-    server.serveBytes(UpdateFolder + "SHA256SUMS.sig", signature::toHex(key.sign(sums)));
+    test::serveSignedRelease(server, UpdateFolder, {.files = {{0, {"tada.wav", cue}}}}, key);
     server.serveBytes(UpdateFolder + "list.inf", "[Setting]\nfile0=tada.wav\nok=true\n");
     site.siteBase = server.baseUrl();
     site.updatePublicKey = signature::toHex(key.publicKey());
     writeAppFile("update.dat", "[Setting]\nready=true\n");
+    writeAppFile("version.inf", "[Setting]\nver=1.8.4\n");
     updater().checkTimer();
     updater().Timer2Timer();
     QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);

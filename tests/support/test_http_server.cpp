@@ -1,5 +1,7 @@
 #include "tests/support/test_http_server.h"
 
+#include <QFile>
+
 #include <stdexcept>
 
 namespace vorbix::test {
@@ -75,6 +77,10 @@ void TestHttpServer::throttle(const QByteArray &path, qint64 bytesPerSecond) {
     setFault(path, {.bytesPerSecond = bytesPerSecond});
 }
 
+void TestHttpServer::endlessBody(const QByteArray &path) {
+    setFault(path, {.endless = true});
+}
+
 void TestHttpServer::clearFault(const QByteArray &path) {
     QMutexLocker lock(&mutex_);
     faults_.remove(path);
@@ -95,6 +101,15 @@ Response TestHttpServer::withFault(const QByteArray &path, Response response) co
     }
     if (fault.status != 0)
         return Response::error(fault.status);
+    if (fault.endless) {
+        // A terabyte of zeros that costs no disk: longer than any client waits for.
+        const QString endless = endlessFolder_.filePath(QStringLiteral("endless.bin"));
+        QFile file(endless);
+        if (!file.exists() && !(file.open(QIODevice::WriteOnly) && file.resize(qint64(1) << 40)))
+            return Response::error(500);
+        response = Response::file(endless);
+        response.sendLength = false;
+    }
     response.closeAfterBytes = fault.dropAfter;
     response.stallAfterBytes = fault.stallAfter;
     response.throttleBytesPerSec = fault.bytesPerSecond;

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -46,6 +47,8 @@ public:
     void dropAfter(const QByteArray &path, qint64 bodyBytes);  // close mid-body
     void stallAfter(const QByteArray &path, qint64 bodyBytes); // send, then nothing
     void throttle(const QByteArray &path, qint64 bytesPerSecond);
+    // 200 with a body of zeros that never ends (no Content-Length) instead of the answer.
+    void endlessBody(const QByteArray &path);
     void clearFault(const QByteArray &path);
     void resumeStalled(); // stalled connections send the rest of their body
 
@@ -64,6 +67,7 @@ private:
         qint64 dropAfter = -1;
         qint64 stallAfter = -1;
         qint64 bytesPerSecond = 0;
+        bool endless = false;
     };
 
     httpd::Response withFault(const QByteArray &path, httpd::Response response) const;
@@ -74,6 +78,7 @@ private:
     quint16 port_ = 0;
     mutable QMutex mutex_;
     QHash<QByteArray, Fault> faults_;
+    QTemporaryDir endlessFolder_; // holds a sparse file far larger than any download
 };
 
 } // namespace vorbix::test

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -318,6 +320,90 @@ TEST_F(DownloadTest, TimersKeepFiringWhileTheCallerWaits) {
     EXPECT_TRUE(UrlDownloader(20s).fetch(site.url("/file.bin"), target()));
     EXPECT_GE(ticks, 3);
     EXPECT_EQ(readAll(target()), Payload);
+}
+
+// --- limits: size and pace ----------------------------------------------------------------
+
+struct LimitCase {
+    const char *name;
+    qint64 bodyBytes;
+    bool sendLength;
+    bool endless;
+    bool fits;
+};
+
+class DownloadLimit : public DownloadTest, public ::testing::WithParamInterface<LimitCase> {};
+
+// A body of exactly the limit comes; one byte more fails, announced or not, and leaves
+// the target as it was.
+TEST_P(DownloadLimit, BodyPastItsLimitFails) {
+    const LimitCase &c = GetParam();
+    const QByteArray body = Payload.left(c.bodyBytes);
+    site.handle("/body", [body, c](const Request &) {
+        Response response = Response::bytes(body);
+        response.sendLength = c.sendLength;
+        return response;
+    });
+    if (c.endless)
+        site.endlessBody("/body");
+    writeFile(target(), OldContent);
+
+    const vorbix::DownloadLimits limits{.maxBytes = 100000};
+    EXPECT_EQ(UrlDownloader(limits).fetch(site.url("/body"), target()), c.fits);
+    EXPECT_EQ(readAll(target()), c.fits ? body : OldContent);
+    EXPECT_EQ(entries(), QStringList{"target.bin"});
+    EXPECT_EQ(UrlDownloader(limits).fetchBytes(site.url("/body")),
+              c.fits ? std::optional(body) : std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, DownloadLimit,
+    ::testing::Values(LimitCase{"ExactlyTheLimit", 100000, true, false, true},
+                      LimitCase{"ExactlyTheLimitWithoutLength", 100000, false, false, true},
+                      LimitCase{"OneByteMore", 100001, true, false, false},
+                      LimitCase{"OneByteMoreWithoutLength", 100001, false, false, false},
+                      LimitCase{"Endless", 0, false, true, false}),
+    CaseName());
+
+// A trickle that keeps the stall limit away fails once the grace time is over and the
+// average rate is below the minimum; the same body at full speed passes the same limits.
+TEST_F(DownloadTest, TrickleEndsAtItsPaceButAFastBodyDoesNot) {
+    const vorbix::DownloadLimits limits{
+        .maxBytes = Payload.size(), .stall = 10s, .grace = 300ms, .minBytesPerSecond = 64 * 1024};
+    writeFile(target(), OldContent);
+    site.throttle("/file.bin", 1);
+    EXPECT_FALSE(UrlDownloader(limits).fetch(site.url("/file.bin"), target()));
+    EXPECT_EQ(readAll(target()), OldContent);
+    EXPECT_EQ(entries(), QStringList{"target.bin"});
+
+    site.clearFault("/file.bin");
+    EXPECT_TRUE(UrlDownloader(limits).fetch(site.url("/file.bin"), target()));
+    EXPECT_EQ(readAll(target()), Payload);
+}
+
+// The client and the updater quit while a download waits: its loop ends early, and the
+// unfinished body is no file, even without a length to tell it short.
+TEST_F(DownloadTest, QuittingProgramEndsTheDownloadAsAFailure) {
+    site.handle("/body", [](const Request &) {
+        Response response = Response::bytes(Payload);
+        response.sendLength = false;
+        return response;
+    });
+    site.stallAfter("/body", 1000);
+    writeFile(target(), OldContent);
+    bool result = true;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(200, [] { QCoreApplication::exit(0); });
+        result = UrlDownloader(10s).fetch(site.url("/body"), target());
+    });
+    QEventLoop outer;
+    outer.exec();
+    // The quit holds for every later loop until the application's own loop has run.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    EXPECT_FALSE(result);
+    EXPECT_EQ(readAll(target()), OldContent);
+    EXPECT_EQ(entries(), QStringList{"target.bin"});
 }
 
 } // namespace

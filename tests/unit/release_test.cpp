@@ -104,12 +104,16 @@ TEST_F(Release, PublishedFolderIsWhatTheUpdaterReadsAndVerifies) {
     const std::vector<std::pair<QString, QByteArray>> files{
         {"readme.txt", "Vorbix 1.8.4\n"},
         {"tada.wav", QByteArray(70000, '\x7f')},
-        {"sounds/extra.wav", QByteArray("RIFF....WAVE")}};
+        {"sounds/extra.wav", QByteArray("RIFF....WAVE")},
+        {"Vorbix", QByteArray("#!/bin/sh\n")},
+        {"site.ini", QByteArray("[Site]\nUpdatePublicKey=00\n")}};
     for (const auto &[name, content] : files)
         writeFile(from + "/" + name, content);
+    QFile::setPermissions(from + "/Vorbix", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     const ToolRun published = release(publishArgs());
     ASSERT_EQ(published.exitCode, 0) << published.err.toStdString();
+    EXPECT_EQ(published.out, "published 1.8.4 (serial 1): 5 files into " + to.toUtf8() + "\n");
 
     const auto manifest = update_files::readManifestForClient(to + "/version.inf");
     EXPECT_EQ(manifest.ver, "1.8.4");
@@ -119,25 +123,40 @@ TEST_F(Release, PublishedFolderIsWhatTheUpdaterReadsAndVerifies) {
     const auto list = update_files::readFileList(to + "/list.inf");
     EXPECT_TRUE(list.consistent());
     EXPECT_EQ(list.ok, "true");
-    const QStringList expectedSlots{"readme.txt", "sounds/extra.wav", "tada.wav"};
+    const QStringList expectedSlots{"Vorbix", "readme.txt", "site.ini", "sounds/extra.wav",
+                                    "tada.wav"};
     for (int slot = 0; slot < update_files::ListSlots; ++slot) {
         SCOPED_TRACE(slot);
         EXPECT_EQ(list.names[slot], slot < expectedSlots.size() ? expectedSlots[slot] : "N/A");
     }
+    for (const auto &[name, content] : files)
+        EXPECT_EQ(readFile(to + "/" + name), content) << name.toStdString();
 
-    const QByteArray sums = readFile(to + "/SHA256SUMS");
-    const auto signatureBytes = signature::parseSignature(readFile(to + "/SHA256SUMS.sig"));
+    // The manifest, line by line, and its signature over exactly those bytes.
+    const QByteArray text = readFile(to + "/release.manifest");
+    QByteArray expected = "Vorbix release manifest 1\nversion=1.8.4\nserial=1\n"
+                          "file0=x 10 " +
+                          signature::toHex(signature::sha256("#!/bin/sh\n")) +
+                          " Vorbix\n"
+                          "file1=- 13 " +
+                          signature::toHex(signature::sha256("Vorbix 1.8.4\n")) +
+                          " readme.txt\n"
+                          "file2=- 26 " +
+                          signature::toHex(signature::sha256("[Site]\nUpdatePublicKey=00\n")) +
+                          " site.ini\n"
+                          "file3=- 12 " +
+                          signature::toHex(signature::sha256("RIFF....WAVE")) +
+                          " sounds/extra.wav\n"
+                          "file4=- 70000 " +
+                          signature::toHex(signature::sha256(QByteArray(70000, '\x7f'))) +
+                          " tada.wav\n";
+    for (int slot = 5; slot < 18; ++slot)
+        expected += "file" + QByteArray::number(slot) + "=N/A\n";
+    EXPECT_EQ(text, expected);
+    const auto signatureBytes = signature::parseSignature(readFile(to + "/release.manifest.sig"));
     ASSERT_TRUE(signatureBytes.has_value());
-    EXPECT_TRUE(signature::verify(sums, *signatureBytes,
+    EXPECT_TRUE(signature::verify(text, *signatureBytes,
                                   *signature::parsePublicKey(QString::fromLatin1(publicKey))));
-    const auto digests = signature::parseSums(sums);
-    ASSERT_TRUE(digests.has_value());
-    EXPECT_EQ(digests->size(), files.size());
-    for (const auto &[name, content] : files) {
-        SCOPED_TRACE(name.toStdString());
-        EXPECT_EQ(readFile(to + "/" + name), content);
-        EXPECT_EQ(digests->at(name), signature::sha256(content));
-    }
 }
 
 TEST_F(Release, EmptyReleaseListsEveryoneVacantAndStillSigns) {
@@ -148,8 +167,40 @@ TEST_F(Release, EmptyReleaseListsEveryoneVacantAndStillSigns) {
     for (const QString &name : list.names)
         EXPECT_EQ(name, "N/A");
     EXPECT_TRUE(list.consistent());
-    EXPECT_EQ(readFile(to + "/SHA256SUMS"), QByteArray());
-    EXPECT_TRUE(QFileInfo::exists(to + "/SHA256SUMS.sig"));
+    EXPECT_TRUE(readFile(to + "/release.manifest").startsWith("Vorbix release manifest 1\n"));
+    EXPECT_TRUE(QFileInfo::exists(to + "/release.manifest.sig"));
+}
+
+// Without --serial each release takes the published serial + 1; a given one must be
+// higher; an expiry goes into the manifest as given.
+TEST_F(Release, SerialOnlyGrows) {
+    writeFile(from + "/readme.txt", "x");
+    const auto serialLine = [this] {
+        return readFile(to + "/release.manifest").split('\n').value(2);
+    };
+    ASSERT_EQ(release(publishArgs()).exitCode, 0);
+    EXPECT_EQ(serialLine(), "serial=1");
+    ASSERT_EQ(release(publishArgs()).exitCode, 0);
+    EXPECT_EQ(serialLine(), "serial=2");
+    ASSERT_EQ(release(publishArgs() << "--serial"
+                                    << "40"
+                                    << "--expires"
+                                    << "2099-12-31T23:00:00Z")
+                  .exitCode,
+              0);
+    EXPECT_EQ(serialLine(), "serial=40");
+    EXPECT_EQ(readFile(to + "/release.manifest").split('\n').value(3),
+              "expires=2099-12-31T23:00:00Z");
+
+    const QByteArray before = readFile(to + "/release.manifest");
+    for (const char *serial : {"40", "39", "0", "-41", "41x", "041"}) {
+        const ToolRun refused = release(publishArgs() << "--serial" << serial);
+        EXPECT_EQ(refused.exitCode, 2) << serial;
+        EXPECT_TRUE(refused.err.contains("--serial")) << refused.err.toStdString();
+    }
+    EXPECT_EQ(readFile(to + "/release.manifest"), before);
+    ASSERT_EQ(release(publishArgs()).exitCode, 0);
+    EXPECT_EQ(serialLine(), "serial=41");
 }
 
 struct MisuseCase {
@@ -199,7 +250,7 @@ TEST_P(ReleaseMisuse, ExitsTwoWithOneLineAndWritesNothing) {
     EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains(secret));
     EXPECT_FALSE(QFileInfo::exists(to + "/list.inf"));
-    EXPECT_FALSE(QFileInfo::exists(to + "/SHA256SUMS"));
+    EXPECT_FALSE(QFileInfo::exists(to + "/release.manifest"));
 }
 
 QStringList nineteenFiles() {
@@ -242,8 +293,26 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"publish_nineteen_files", standardPublish(), nineteenFiles()},
         MisuseCase{"publish_blank_in_name", standardPublish(), {"my file.txt"}},
         MisuseCase{"publish_name_of_the_list", standardPublish(), {"list.inf"}},
-        MisuseCase{"publish_name_of_the_sums", standardPublish(), {"SHA256SUMS"}},
-        MisuseCase{"publish_vacant_marker_name", standardPublish(), {"N/A"}}),
+        MisuseCase{"publish_vacant_marker_name", standardPublish(), {"N/A"}},
+        // The player's files and the update machinery's own, in any letter case.
+        MisuseCase{"publish_settings", standardPublish(), {"data.dat"}},
+        MisuseCase{"publish_settings_in_capitals", standardPublish(), {"DATA.DAT"}},
+        MisuseCase{"publish_language", standardPublish(), {"Lng.dat"}},
+        MisuseCase{"publish_update_state", standardPublish(), {"update.dat"}},
+        MisuseCase{"publish_version_file", standardPublish(), {"Version.inf"}},
+        MisuseCase{"publish_online_counter", standardPublish(), {"online.inf"}},
+        MisuseCase{"publish_access_counter", standardPublish(), {"STATISTIC.INF"}},
+        MisuseCase{"publish_manifest", standardPublish(), {"release.manifest"}},
+        MisuseCase{"publish_manifest_signature", standardPublish(), {"Release.Manifest.Sig"}},
+        MisuseCase{"publish_serial_file", standardPublish(), {"release.dat"}},
+        MisuseCase{"publish_expired",
+                   standardPublish() << "--expires"
+                                     << "2020-01-01T00:00:00Z",
+                   {"a.txt"}},
+        MisuseCase{"publish_expiry_without_zone",
+                   standardPublish() << "--expires"
+                                     << "2099-01-01T00:00:00",
+                   {"a.txt"}}),
     [](const ::testing::TestParamInfo<MisuseCase> &tested) { return tested.param.label; });
 
 } // namespace

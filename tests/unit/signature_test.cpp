@@ -125,52 +125,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, SignatureText,
 const QByteArray digestA = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
 const QByteArray digestB = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
 
-struct SumsCase {
-    const char *label;
-    QByteArray text;
-    std::optional<std::vector<QString>> names; // nothing: the file is rejected
-};
-
-class SumsText : public ::testing::TestWithParam<SumsCase> {};
-
-TEST_P(SumsText, WellFormedLinesOrNothing) {
-    const auto digests = parseSums(GetParam().text);
-    ASSERT_EQ(digests.has_value(), GetParam().names.has_value());
-    if (!digests)
-        return;
-    std::vector<QString> names;
-    for (const auto &[name, digest] : *digests)
-        names.push_back(name);
-    EXPECT_EQ(names, *GetParam().names);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SumsText,
-    ::testing::Values(
-        SumsCase{"two_lines", digestA + "  a.txt\n" + digestB + "  sub/b.wav\n",
-                 std::vector<QString>{"a.txt", "sub/b.wav"}},
-        SumsCase{"last_line_unended", digestA + "  a.txt", std::vector<QString>{"a.txt"}},
-        SumsCase{"blank_inside_name", digestA + "  a b.txt\n", std::vector<QString>{"a b.txt"}},
-        SumsCase{"empty_file", "", std::vector<QString>{}},
-        SumsCase{"one_blank", digestA + " a.txt\n", std::nullopt},
-        SumsCase{"binary_marker", digestA + " *a.txt\n", std::nullopt},
-        SumsCase{"tab", digestA + "\ta.txt\n", std::nullopt},
-        SumsCase{"uppercase_digest", digestA.toUpper() + "  a.txt\n", std::nullopt},
-        SumsCase{"short_digest", digestA.left(63) + "  a.txt\n", std::nullopt},
-        SumsCase{"no_name", digestA + "  \n", std::nullopt},
-        SumsCase{"empty_line", digestA + "  a.txt\n\n" + digestB + "  b.txt\n", std::nullopt},
-        SumsCase{"windows_line_breaks", digestA + "  a.txt\r\n", std::nullopt},
-        SumsCase{"name_twice", digestA + "  a.txt\n" + digestB + "  a.txt\n", std::nullopt},
-        SumsCase{"one_bad_line_among_good", digestA + "  a.txt\ngarbage\n", std::nullopt}),
-    caseName<SumsCase>);
-
-TEST(Sums, DigestsAreKeptPerName) {
-    const auto digests = parseSums(digestA + "  a.txt\n" + digestB + "  b.txt\n");
-    ASSERT_TRUE(digests.has_value());
-    EXPECT_EQ(toHex(digests->at("a.txt")), digestA);
-    EXPECT_EQ(toHex(digests->at("b.txt")), digestB);
-}
-
 // RFC 8032, section 7.1, tests 1 and 2.
 struct Rfc8032Vector {
     const char *seed;

@@ -1,0 +1,36 @@
+#pragma once
+
+// A signed release as a test's site publishes it: the manifest written out line by line
+// (as docs/release-manifest.md describes it, not by the code under test), its signature
+// and the files it lists.
+
+#include "common/signature.h"
+#include "tests/support/test_http_server.h"
+
+#include <QByteArray>
+
+#include <map>
+
+namespace vorbix::test {
+
+struct ReleaseFile {
+    QByteArray name;
+    QByteArray bytes;
+    bool executable = false;
+};
+
+struct PublishedRelease {
+    QByteArray version = "1.8.4";
+    int serial = 6;
+    QByteArray expires = {};               // no expiry line when empty
+    std::map<int, ReleaseFile> files = {}; // by slot; the other slots are vacant
+};
+
+QByteArray manifestText(const PublishedRelease &release);
+
+// Serves release.manifest, release.manifest.sig (signed with key) and every listed
+// file below updateFolder ("/serverstatus/update/").
+void serveSignedRelease(TestHttpServer &server, const QByteArray &updateFolder,
+                        const PublishedRelease &release, const signature::SigningKey &key);
+
+} // namespace vorbix::test
