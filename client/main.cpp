@@ -1,6 +1,7 @@
 #include "client/client_app.h"
 #include "client/main_window.h"
 #include "client/startup_window.h"
+#include "client/status_command.h"
 #include "client/web_engine_view.h"
 #include "common/app_folder.h"
 #include "common/launcher.h"
@@ -11,6 +12,9 @@
 #include <QIcon>
 
 int main(int argc, char **argv) {
+    // A command of its own ends before the web engine or any window is set up.
+    if (const auto status = vorbix::statusCommand(argc, argv))
+        return vorbix::runStatusCommand(argc, argv, *status);
     vorbix::WebEngineViewFactory::prepareEngine();
     QApplication app(argc, argv);
     app.setWindowIcon(QIcon(QStringLiteral(":/pictures/vorbix.svg")));
