@@ -34,8 +34,10 @@ public:
         : round_(round)
         , index_(index)
         , conversation_(startConversation(round.targets_[index].protocol)) {
-        for (QTimer *timer : {&resolveTimer_, &retryTimer_, &answerTimer_})
+        for (QTimer *timer : {&resolveTimer_, &retryTimer_, &answerTimer_}) {
             timer->setSingleShot(true);
+            timer->setTimerType(Qt::PreciseTimer);
+        }
         connect(&resolveTimer_, &QTimer::timeout, this, [this] { end(Outcome::UnknownHost); });
         connect(&retryTimer_, &QTimer::timeout, this, [this] { send(conversation_->requests()); });
         connect(&answerTimer_, &QTimer::timeout, this,

@@ -26,9 +26,10 @@ QString unrealString(ByteReader &reader) {
         }
         return serverText(text.toUtf8(), ColourCodes::Escape);
     }
+    // Colour codes may hold zero bytes: only the last byte closes the string.
     QByteArrayView bytes = reader.bytes(length);
-    if (const qsizetype end = bytes.indexOf('\0'); end >= 0)
-        bytes = bytes.first(end);
+    if (bytes.endsWith('\0'))
+        bytes.chop(1);
     return serverText(bytes, ColourCodes::Escape);
 }
 
