@@ -207,7 +207,8 @@ QHostAddress randomLoopbackAddress() {
                             .arg(random.bounded(2, 254)));
 }
 
-CatalogueFakes::CatalogueFakes(const QHostAddress &address, QList<int> silentRows) {
+CatalogueFakes::CatalogueFakes(const QHostAddress &address, QList<int> silentRows,
+                               const std::function<void(int, FakeServerSetup &)> &adjust) {
     for (int row = 1; row <= 14; ++row) {
         const FakeRow &fake = CatalogueQueryPorts[row - 1];
         FakeServerSetup setup;
@@ -218,6 +219,8 @@ CatalogueFakes::CatalogueFakes(const QHostAddress &address, QList<int> silentRow
         setup.silent = silentRows.contains(row);
         setup.gameSpyParts = 3;
         setup.partOrder = {3, 1, 2};
+        if (adjust)
+            adjust(row, setup);
         servers.push_back(std::make_unique<FakeGameServer>(address, fake.port, setup));
     }
 }

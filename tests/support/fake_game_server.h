@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QUdpSocket>
 
+#include <functional>
 #include <memory>
 
 namespace vorbix::testing {
@@ -54,9 +55,11 @@ private:
 QHostAddress randomLoopbackAddress();
 
 // The catalogue's fourteen query ports with a fake each, answering with the map
-// "map<n>" and n players (n = row number); rows in skipRows stay silent.
+// "map<n>" and n players "player1".. (n = row number, scores 10, 20, ...); rows in
+// silentRows stay silent; adjust may change a row's fake further.
 struct CatalogueFakes {
-    explicit CatalogueFakes(const QHostAddress &address, QList<int> silentRows = {});
+    explicit CatalogueFakes(const QHostAddress &address, QList<int> silentRows = {},
+                            const std::function<void(int, FakeServerSetup &)> &adjust = {});
     std::vector<std::unique_ptr<FakeGameServer>> servers;
     bool allListening() const;
 };
