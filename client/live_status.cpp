@@ -75,6 +75,9 @@ LiveStatus::LiveStatus(Client &client, TForm1 &window)
     , window_(window)
     , round_(catalogue::queryTargets(client.site())) {
     connect(&round_, &query::Round::finished, this, &LiveStatus::show);
+    // The news window takes the focus after the start-up; the rows' status must
+    // still show under the pointer.
+    window_.setAttribute(Qt::WA_AlwaysShowToolTips);
 }
 
 void LiveStatus::startRound() {
