@@ -8,6 +8,8 @@ namespace vorbix::query {
 namespace {
 
 const QByteArray Single("\xff\xff\xff\xff", 4);
+const QByteArray Split("\xfe\xff\xff\xff", 4);
+constexpr qsizetype MaxSplitBytes = 16 * 1024;
 constexpr char InfoRequest = 'T';
 constexpr char PlayerRequest = 'U';
 constexpr char ChallengeReply = 'A';
@@ -44,6 +46,50 @@ Conversation::Step A2sConversation::progress() const {
 }
 
 Conversation::Step A2sConversation::take(QByteArrayView datagram, QList<QByteArray> &send) {
+    if (!datagram.startsWith(Split))
+        return takeWhole(datagram, send);
+    bool bad = false;
+    const std::optional<QByteArray> whole = takePart(datagram, bad);
+    if (bad)
+        return Step::Bad;
+    return whole ? takeWhole(*whole, send) : Step::Waiting;
+}
+
+std::optional<QByteArray> A2sConversation::takePart(QByteArrayView datagram, bool &bad) {
+    ByteReader reader(datagram.sliced(Split.size()));
+    const int32_t id = reader.int32();
+    const uint8_t numbers = reader.byte();
+    const int index = numbers >> 4;
+    const int count = numbers & 0x0f;
+    const QByteArrayView payload = reader.rest();
+    bad = !reader.ok() || count < 2 || index >= count;
+    if (bad)
+        return std::nullopt;
+    if (splitParts_.isEmpty() || id != splitId_) {
+        // A new reply: the parts of an older one are of no use any more.
+        splitId_ = id;
+        splitParts_ = QList<QByteArray>(count);
+        splitBytes_ = 0;
+    }
+    bad = splitParts_.size() != count;
+    if (bad || !splitParts_[index].isEmpty())
+        return std::nullopt;
+    splitBytes_ += payload.size();
+    bad = splitBytes_ > MaxSplitBytes || payload.isEmpty();
+    if (bad)
+        return std::nullopt;
+    splitParts_[index] = payload.toByteArray();
+    QByteArray whole;
+    for (const QByteArray &part : splitParts_) {
+        if (part.isEmpty())
+            return std::nullopt;
+        whole += part;
+    }
+    splitParts_.clear();
+    return whole;
+}
+
+Conversation::Step A2sConversation::takeWhole(QByteArrayView datagram, QList<QByteArray> &send) {
     if (datagram.size() < 5 || !datagram.startsWith(Single))
         return Step::Bad;
     const char kind = datagram[4];

@@ -77,6 +77,13 @@ const QByteArray Ut2004Players = B("\x80\x00\x00\x00\x02"
                                    "\x83W\x00\xe9\x00\x00\x00"
                                    "\x28\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00");
 
+// A GoldSrc split reply: header -2, reply id 7, part number and count in one byte.
+QByteArray goldSrcPart(const QByteArray &whole, int index, int count) {
+    const qsizetype size = (whole.size() + count - 1) / count;
+    return B("\xfe\xff\xff\xff\x07\x00\x00\x00") + char(index << 4 | count) +
+           whole.mid(index * size, size);
+}
+
 QByteArray gameSpyPart(const char *body, int part, bool final) {
     return QByteArray(body) + "\\queryid\\7." + QByteArray::number(part) +
            (final ? "\\final\\" : "");
@@ -104,6 +111,34 @@ const ParseCase Cases[] = {
      5,
      12,
      A2sShown},
+    {"A2sSplitPlayersOutOfOrder",
+     Protocol::A2s,
+     {A2sInfo, goldSrcPart(A2sPlayers, 2, 3), goldSrcPart(A2sPlayers, 0, 3),
+      goldSrcPart(A2sPlayers, 1, 3)},
+     Step::Done,
+     true,
+     "de_dust2",
+     2,
+     32,
+     A2sShown},
+    {"A2sSplitCountChanges",
+     Protocol::A2s,
+     {goldSrcPart(A2sPlayers, 0, 3), goldSrcPart(A2sPlayers, 1, 2)},
+     Step::Bad,
+     false,
+     "",
+     0,
+     0,
+     {}},
+    {"A2sSplitPartBeyondItsCount",
+     Protocol::A2s,
+     {B("\xfe\xff\xff\xff\x07\x00\x00\x00\x33xx")},
+     Step::Bad,
+     false,
+     "",
+     0,
+     0,
+     {}},
     {"A2sInfoOnlyIsWaiting", Protocol::A2s, {A2sInfo}, Step::Waiting, true, "de_dust2", 2, 32, {}},
     {"A2sTruncatedInfo", Protocol::A2s, {A2sInfo.first(20)}, Step::Bad, false, "", 0, 0, {}},
     {"A2sTruncatedPlayer", Protocol::A2s, {A2sPlayers.chopped(3)}, Step::Bad, false, "", 0, 0, {}},
