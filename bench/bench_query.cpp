@@ -3,12 +3,12 @@
 // Prints the median and worst wall time of a round and the client's CPU time per
 // round, and whether the median meets the target of 50 ms.
 #include "query/round.h"
+#include "tests/support/fake_game_server.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,20 +18,6 @@
 namespace {
 
 constexpr double TargetMs = 50;
-
-using vorbix::query::Protocol;
-
-struct Row {
-    quint16 port;
-    Protocol protocol;
-};
-const Row Rows[] = {
-    {27016, Protocol::A2s},       {27015, Protocol::A2s},       {27018, Protocol::A2s},
-    {27112, Protocol::A2s},       {27101, Protocol::A2s},       {28963, Protocol::GetStatus},
-    {28965, Protocol::GetStatus}, {28971, Protocol::GetStatus}, {28981, Protocol::GetStatus},
-    {28970, Protocol::GetStatus}, {28980, Protocol::GetStatus}, {27888, Protocol::GameSpy},
-    {7778, Protocol::GameSpy},    {8779, Protocol::Ut2004},
-};
 
 double cpuSeconds() {
     rusage usage{};
@@ -45,11 +31,7 @@ double cpuSeconds() {
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
-    QRandomGenerator &random = *QRandomGenerator::global();
-    const QString address = QStringLiteral("127.%1.%2.%3")
-                                .arg(random.bounded(1, 255))
-                                .arg(random.bounded(0, 256))
-                                .arg(random.bounded(2, 254));
+    const QString address = vorbix::testing::randomLoopbackAddress().toString();
     QProcess servers;
     servers.start(QCoreApplication::applicationDirPath() + "/../tests/vorbix_game_servers",
                   {address});
@@ -59,7 +41,7 @@ int main(int argc, char **argv) {
     }
 
     QList<vorbix::query::Target> targets;
-    for (const Row &row : Rows)
+    for (const auto &row : vorbix::testing::CatalogueQueryPorts)
         targets << vorbix::query::Target{address, row.port, row.protocol};
     vorbix::query::Round round(targets);
     std::vector<double> wall;

@@ -2,13 +2,13 @@
 // address of its own: "Vorbix --status --json" without any display, and the main
 // window under Xvfb with a row's tooltip and a dimmed caption for a silent server.
 #include "tests/e2e/client_e2e.h"
+#include "tests/support/fake_game_server.h"
 
 #include <QHostAddress>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRandomGenerator>
 
 namespace vorbix::e2e {
 namespace {
@@ -17,14 +17,6 @@ constexpr int SilentRow = 4;
 constexpr QPoint FirstCaption{40 + 10, 115 + 5}; // Label9
 const QRect FirstCaptionRect{40, 115, 60, 12};   // "TH^AIM/AWP"
 const QRect SilentCaptionRect{40, 187, 60, 12};  // "TH^GunGame"
-
-QString loopbackAddress() {
-    QRandomGenerator &random = *QRandomGenerator::global();
-    return QStringLiteral("127.%1.%2.%3")
-        .arg(random.bounded(1, 255))
-        .arg(random.bounded(0, 256))
-        .arg(random.bounded(2, 254));
-}
 
 int brightest(const QImage &image, const QRect &rect) {
     int most = 0;
@@ -38,7 +30,7 @@ class LiveStatusEndToEnd : public ClientEndToEnd {
 protected:
     void SetUp() override {
         ClientEndToEnd::SetUp();
-        address = loopbackAddress();
+        address = testing::randomLoopbackAddress().toString();
         servers.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         servers.start(VORBIX_GAME_SERVERS, {address, QString::number(SilentRow)});
         ASSERT_TRUE(servers.waitForReadyRead(10000));
