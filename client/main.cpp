@@ -1,5 +1,7 @@
 #include "client/client_app.h"
+#include "client/join_command.h"
 #include "client/main_window.h"
+#include "client/settings_store.h"
 #include "client/startup_window.h"
 #include "client/status_command.h"
 #include "client/web_engine_view.h"
@@ -15,12 +17,17 @@ int main(int argc, char **argv) {
     // A command of its own ends before the web engine or any window is set up.
     if (const auto status = vorbix::statusCommand(argc, argv))
         return vorbix::runStatusCommand(argc, argv, *status);
+    if (vorbix::isJoinCommand(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        vorbix::AppFolder::set(QCoreApplication::applicationDirPath());
+        return vorbix::runJoinCommand(app.arguments().mid(1));
+    }
     vorbix::WebEngineViewFactory::prepareEngine();
     QApplication app(argc, argv);
     app.setWindowIcon(QIcon(QStringLiteral(":/pictures/vorbix.svg")));
     vorbix::AppFolder::set(QCoreApplication::applicationDirPath());
 
-    vorbix::ProcessLauncher launcher;
+    vorbix::ProcessLauncher launcher(vorbix::settings::currentWineCommand);
     vorbix::DesktopBrowserOpener browser;
     vorbix::QtCuePlayer cues;
     vorbix::WidgetBeeper beeper;

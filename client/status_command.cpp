@@ -29,13 +29,14 @@ QList<query::ReportRow> reportRows(const SiteConfig &site, const query::Round &r
 } // namespace
 
 std::optional<StatusCommand> statusCommand(const QStringList &arguments) {
-    if (!arguments.contains(StatusOption))
+    // The command word comes first: a join's password may be any text at all.
+    if (arguments.isEmpty() || arguments.first() != StatusOption)
         return std::nullopt;
     StatusCommand command;
-    for (const QString &argument : arguments) {
+    for (const QString &argument : arguments.mid(1)) {
         if (argument == JsonOption)
             command.json = true;
-        else if (argument != StatusOption && command.error.isEmpty())
+        else if (command.error.isEmpty())
             command.error = QStringLiteral("unknown option %1").arg(argument);
     }
     return command;

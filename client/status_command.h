@@ -13,7 +13,8 @@ struct StatusCommand {
     QString error; // set for options the command does not know
 };
 
-// The status command the arguments ask for, or none: then the client starts as ever.
+// The status command when the arguments start with "--status", or none: then the
+// client starts as ever (or runs another command).
 std::optional<StatusCommand> statusCommand(const QStringList &arguments);
 std::optional<StatusCommand> statusCommand(int argc, char **argv);
 
