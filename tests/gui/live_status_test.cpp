@@ -2,6 +2,7 @@
 // buttons, dimmed captions for servers that did not answer, the tray hint, and when
 // rounds run. Real rounds against fake game servers on a loopback address.
 #include "client/live_status.h"
+#include "client/status_command.h"
 #include "tests/gui/support/shown_main_window.h"
 #include "tests/support/fake_game_server.h"
 
@@ -142,6 +143,27 @@ TEST_F(LiveStatusTest, JoinIsNotHeldUpByARound) {
     clickMain("Image15");
     EXPECT_EQ(services_.launcher.launches.size(), 1u);
     EXPECT_TRUE(main().liveStatus().round().isRunning());
+}
+
+// The command line: the status word first, or the client starts as ever.
+TEST(StatusCommandLine, OnlyALeadingStatusWordAsksForIt) {
+    EXPECT_FALSE(statusCommand(QStringList{}));
+    EXPECT_FALSE(statusCommand(QStringList{"--json"}));
+    EXPECT_FALSE(statusCommand(QStringList{"--join", "TH^RENT", "--password", "--status"}));
+
+    const auto text = statusCommand(QStringList{"--status"});
+    ASSERT_TRUE(text);
+    EXPECT_FALSE(text->json);
+    EXPECT_EQ(text->error, "");
+
+    const auto json = statusCommand(QStringList{"--status", "--json"});
+    ASSERT_TRUE(json);
+    EXPECT_TRUE(json->json);
+    EXPECT_EQ(json->error, "");
+
+    const auto wrong = statusCommand(QStringList{"--status", "--xml", "--json"});
+    ASSERT_TRUE(wrong);
+    EXPECT_EQ(wrong->error, "unknown option --xml");
 }
 
 } // namespace
