@@ -13,6 +13,7 @@ class QTimer;
 namespace vorbix {
 
 class Client;
+class LiveStatus;
 class ServerList;
 class StatisticsCounters;
 class WebView;
@@ -59,6 +60,9 @@ public:
     void onlinecounterTimer(); // counter refresh
     void Timer2Timer();        // end of the join lock-out
     void Timer3Timer();        // minimise after a join
+
+    // The servers' own status on the rows and in the tray hint.
+    LiveStatus &liveStatus() { return *liveStatus_; }
 
     // Minimises the client (all its windows), as the minimise button does.
     void minimiseClient();
@@ -111,11 +115,13 @@ private:
     QList<QWidget *> clientWindows();
     void setProgress(int position);
     void finishStartup();
+    void askServers();
 
     Client &client_;
     std::unique_ptr<HoverTarget> hover_;
     std::unique_ptr<StatisticsCounters> counters_;
     std::unique_ptr<ServerList> serverList_;
+    std::unique_ptr<LiveStatus> liveStatus_;
     bool shownBefore_ = false;
 };
 
