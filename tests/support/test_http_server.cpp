@@ -9,7 +9,7 @@ using httpd::Response;
 
 TestHttpServer::TestHttpServer()
     : server_(std::make_unique<httpd::HttpServer>()) {
-    if (!server_->listen(0, httpd::HttpServer::Threading::OwnThread))
+    if (!server_->listen())
         throw std::runtime_error("cannot listen on 127.0.0.1");
     port_ = server_->port();
     // Unserved paths answer 404, yet a fault set on them still applies.
@@ -60,19 +60,28 @@ void TestHttpServer::routeWithFaults(const QByteArray &path, httpd::Handler hand
 }
 
 void TestHttpServer::failWith(const QByteArray &path, int status) {
-    setFault(path, {.status = status});
+    setFault(path, [status](Response) { return Response::error(status); });
 }
 
 void TestHttpServer::dropAfter(const QByteArray &path, qint64 bodyBytes) {
-    setFault(path, {.dropAfter = bodyBytes});
+    setFault(path, [bodyBytes](Response response) {
+        response.closeAfterBytes = bodyBytes;
+        return response;
+    });
 }
 
 void TestHttpServer::stallAfter(const QByteArray &path, qint64 bodyBytes) {
-    setFault(path, {.stallAfter = bodyBytes});
+    setFault(path, [bodyBytes](Response response) {
+        response.stallAfterBytes = bodyBytes;
+        return response;
+    });
 }
 
 void TestHttpServer::throttle(const QByteArray &path, qint64 bytesPerSecond) {
-    setFault(path, {.bytesPerSecond = bytesPerSecond});
+    setFault(path, [bytesPerSecond](Response response) {
+        response.throttleBytesPerSec = bytesPerSecond;
+        return response;
+    });
 }
 
 void TestHttpServer::clearFault(const QByteArray &path) {
@@ -80,25 +89,18 @@ void TestHttpServer::clearFault(const QByteArray &path) {
     faults_.remove(path);
 }
 
-void TestHttpServer::setFault(const QByteArray &path, const Fault &fault) {
+void TestHttpServer::setFault(const QByteArray &path, Fault fault) {
     QMutexLocker lock(&mutex_);
-    faults_.insert(path, fault);
+    faults_.insert(path, std::move(fault));
 }
 
 Response TestHttpServer::withFault(const QByteArray &path, Response response) const {
     Fault fault;
     {
         QMutexLocker lock(&mutex_);
-        if (!faults_.contains(path))
-            return response;
         fault = faults_.value(path);
     }
-    if (fault.status != 0)
-        return Response::error(fault.status);
-    response.closeAfterBytes = fault.dropAfter;
-    response.stallAfterBytes = fault.stallAfter;
-    response.throttleBytesPerSec = fault.bytesPerSecond;
-    return response;
+    return fault ? fault(std::move(response)) : response;
 }
 
 void TestHttpServer::resumeStalled() {
