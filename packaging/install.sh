@@ -20,7 +20,8 @@ prefix=$(realpath -m "$prefix")
 }
 
 mkdir -p "$prefix"
-cp -a "$here/bin" "$here/share" "$prefix/"
+# Over an earlier install the old files are unlinked first: a running Vorbix keeps its own.
+cp -a --remove-destination "$here/bin" "$here/share" "$prefix/"
 "$here/write-desktop-entry.sh" "$here/example.tarnhold.Vorbix.desktop.in" "$prefix/bin/vorbix" \
     "$prefix/share/applications/example.tarnhold.Vorbix.desktop"
 

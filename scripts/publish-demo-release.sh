@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # publish-demo-release.sh <build dir> <site root> <app dir>
 # Publishes the signed demo release 1.8.4 into the demo site's update folder and makes
-# the app folder trust its key. The key pair is made once per build dir and stays
-# there (build dirs are never committed).
+# the app folder trust its key. The app folder may be the build's or an installed one
+# (~/.local/share/vorbix); the release tool is the build's. The key pair is made once
+# per build dir and stays there (build dirs are never committed).
 set -euo pipefail
 
 if [ $# -ne 3 ]; then
@@ -12,7 +13,7 @@ fi
 build=$1
 site_root=$2
 app=$3
-tool=$app/vorbix_release
+tool=$build/app/vorbix_release
 [ -x "$tool" ] || { echo "$0: $tool is missing; build first" >&2; exit 1; }
 
 key_dir=$build/release-key
