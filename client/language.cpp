@@ -63,9 +63,12 @@ QWidget *pairControl(Client &client, const language::Shown &pair, const char *na
 void applyTexts(Client &client, Language to) {
     const bool english = to == Language::English;
     TForm1 *main = client.windows().main;
-    for (const language::Text &text : Texts)
-        main->control<QLabel>(QString::fromLatin1(text.control))
-            ->setText(QString::fromUtf8(english ? text.english : text.czech));
+    for (const language::Text &text : Texts) {
+        auto *label = main->control<QLabel>(QString::fromLatin1(text.control));
+        label->setText(QString::fromUtf8(english ? text.english : text.czech));
+        // Captions size to their text, as the design's auto-sized labels do.
+        label->adjustSize();
+    }
     for (const language::Shown &pair : Pairs) {
         pairControl(client, pair, pair.czech)->setVisible(!english);
         pairControl(client, pair, pair.english)->setVisible(english);
@@ -85,10 +88,13 @@ Language activeLanguage(Client &client) {
                : Language::English;
 }
 
+Language storedLanguage() {
+    return language::fromCode(IniFile(AppFolder::file(language::File))
+                                  .read(language::Section, language::Key, language::CzechCode));
+}
+
 void applyStartupLanguage(Client &client) {
-    const Language stored =
-        language::fromCode(IniFile(AppFolder::file(language::File))
-                               .read(language::Section, language::Key, language::CzechCode));
+    const Language stored = storedLanguage();
     if (stored == Language::English)
         applyTexts(client, stored);
     showNews(client, stored);

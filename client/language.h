@@ -37,6 +37,9 @@ struct Shown {
 
 } // namespace language
 
+// What lng.dat says, read now; Czech unless it says exactly "en".
+language::Language storedLanguage();
+
 // The language is the visibility of the main window's English welcome line.
 language::Language activeLanguage(Client &client);
 

@@ -1,5 +1,7 @@
 #include "client/client_app.h"
+#include "client/join_command.h"
 #include "client/main_window.h"
+#include "client/settings_store.h"
 #include "client/startup_window.h"
 #include "client/web_engine_view.h"
 #include "common/app_folder.h"
@@ -11,12 +13,17 @@
 #include <QIcon>
 
 int main(int argc, char **argv) {
+    if (vorbix::isJoinCommand(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        vorbix::AppFolder::set(QCoreApplication::applicationDirPath());
+        return vorbix::runJoinCommand(app.arguments().mid(1));
+    }
     vorbix::WebEngineViewFactory::prepareEngine();
     QApplication app(argc, argv);
     app.setWindowIcon(QIcon(QStringLiteral(":/pictures/vorbix.svg")));
     vorbix::AppFolder::set(QCoreApplication::applicationDirPath());
 
-    vorbix::ProcessLauncher launcher;
+    vorbix::ProcessLauncher launcher(vorbix::settings::currentWineCommand);
     vorbix::DesktopBrowserOpener browser;
     vorbix::QtCuePlayer cues;
     vorbix::WidgetBeeper beeper;

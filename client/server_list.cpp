@@ -1,7 +1,9 @@
 #include "client/server_list.h"
 
+#include "client/address_box.h"
 #include "client/catalogue/catalogue.h"
 #include "client/client_app.h"
+#include "client/launch_failure.h"
 #include "client/main_window.h"
 #include "client/settings_window.h"
 #include "client/web_view.h"
@@ -147,14 +149,9 @@ void ServerList::createAddressPanel(const ServerRow &row, int index) {
     label->move(5, 2);
     label->setStyleSheet(QStringLiteral("QLabel { color: white; font-weight: bold; }"));
 
-    auto *box = new QLineEdit(catalogue::address(row, client_.site()), panel);
+    auto *box = new AddressBox(catalogue::address(row, client_.site()), panel);
     box->setObjectName(name(row.addressBox));
     box->setGeometry(index >= 11 ? 33 : 32, index >= 5 ? 1 : 2, 153, 18);
-    box->setReadOnly(true);
-    QPalette palette = box->palette();
-    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
-        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
-    box->setPalette(palette);
     box->setStyleSheet(QStringLiteral(
         "QLineEdit { background: #161616; color: white; border: 1px solid #3a3a3a; }"));
 
@@ -187,8 +184,13 @@ void ServerList::JoinServer(const ServerRow &row) {
     const QString password = catalogue::hasPassword(row)
                                  ? window_.control<QLineEdit>(name(row.passwordBox))->text()
                                  : QString();
-    client_.services().launcher.LaunchExecutable(
+    const LaunchOutcome outcome = client_.services().launcher.LaunchExecutable(
         path, catalogue::parameterString(row, client_.site(), password));
+    // A start that failed is told, and the list stays ready for another try.
+    if (outcome != LaunchOutcome::Started) {
+        reportLaunchFailure(client_, path, outcome);
+        return;
+    }
     window_.control<QLabel>(name(row.joiningPanel))->show();
     switchOn(window_.Timer2);
     switchOn(window_.Timer3);
@@ -197,7 +199,10 @@ void ServerList::JoinServer(const ServerRow &row) {
 
 void ServerList::launchVoiceTool(const VoiceTool &tool) {
     window_.pressCue();
-    client_.services().launcher.LaunchExecutable(executablePath(tool.executableField), QString());
+    const QString path = executablePath(tool.executableField);
+    const LaunchOutcome outcome = client_.services().launcher.LaunchExecutable(path, QString());
+    if (outcome != LaunchOutcome::Started)
+        reportLaunchFailure(client_, path, outcome);
 }
 
 void ServerList::endLockOut() {

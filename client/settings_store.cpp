@@ -1,5 +1,6 @@
 #include "client/settings_store.h"
 
+#include "common/app_folder.h"
 #include "common/ini_file.h"
 
 namespace vorbix::settings {
@@ -11,6 +12,10 @@ const QString True = QStringLiteral("true");
 const QString False = QStringLiteral("false");
 
 } // namespace
+
+QString currentWineCommand() {
+    return Store(AppFolder::file(File)).wineCommand();
+}
 
 Store::Store(QString path)
     : path_(std::move(path)) {}
@@ -33,6 +38,10 @@ QString Store::first() const {
 
 QString Store::notShow() const {
     return IniFile(path_).read(PathSection, NotShowKey, False);
+}
+
+QString Store::wineCommand() const {
+    return IniFile(path_).read(WineSection, WineCommandKey, QString());
 }
 
 void Store::save(const Values &values) const {

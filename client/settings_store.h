@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/launcher.h"
+
 #include <QString>
 
 #include <array>
@@ -15,9 +17,13 @@ inline const QString TransparencySection = QStringLiteral("Transparency");
 inline const QString EnabledKey = QStringLiteral("enabled");
 inline const QString FirstKey = QStringLiteral("first");
 inline const QString NotShowKey = QStringLiteral("notshow");
+// The player's choice of Wine for Windows games, a section of its own that the
+// save leaves alone; set by hand, empty or missing means "wine" from PATH.
+inline const QString WineSection = QStringLiteral("Wine");
+inline const QString WineCommandKey = QStringLiteral("command");
 
 // The caption of a path field whose path was never chosen.
-inline const QString Placeholder = QStringLiteral("cesta");
+inline const QString Placeholder = PathPlaceholder;
 
 struct PathKey {
     const char *key;
@@ -52,6 +58,10 @@ struct Values {
     bool transparency = true;
 };
 
+// The player's choice of Wine in the app folder's data.dat, read anew at each call so
+// that an edit takes effect at the next start.
+QString currentWineCommand();
+
 class Store {
 public:
     explicit Store(QString path);
@@ -62,6 +72,7 @@ public:
     // "true" until the settings have been saved once.
     QString first() const;
     QString notShow() const;
+    QString wineCommand() const;
 
     // Every key in its order, then first = "false". Throws IniWriteError at the
     // first write that fails; keys written before it stay written.

@@ -202,14 +202,8 @@ QCheckBox *TForm5::addOption(int top, const QString &caption, const QString &nam
     auto *box = new QCheckBox(this);
     box->setObjectName(name);
     box->setGeometry(17, top, 13, 15);
-    auto *label = new ClickLabel(this, QString(), caption);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(boldFont(font(), 8));
-    setColours(label, Qt::black, Qt::white);
-    label->move(35, top);
-    label->adjustSize();
-    // The caption toggles its box, as a player expects of a check box's text.
-    connect(label, &ClickLabel::clicked, box, &QCheckBox::click);
+    // The caption is a label of its own beside the bare box: a click on it does nothing.
+    addText(this, caption, {35, top}, boldFont(font(), 8));
     return box;
 }
 

@@ -26,6 +26,7 @@ TForm17::TForm17(Client &client, QWidget *parent)
     stav->setGeometry(8, 16, 233, 25);
     stav->setRange(0, 100);
     stav->setValue(0);
+    stav->setTextVisible(false);
 }
 
 void TForm17::reject() {}

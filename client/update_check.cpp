@@ -3,6 +3,7 @@
 #include "client/client_app.h"
 #include "client/control_click.h"
 #include "client/ini_error_box.h"
+#include "client/launch_failure.h"
 #include "client/main_window.h"
 #include "client/new_version_window.h"
 #include "client/news_window.h"
@@ -167,9 +168,15 @@ void shownewTimer(Client &client) {
     client.windows().newVersion->exec();
 }
 
+// The updater starts first: when it cannot, the client stays and says why.
 void handOverToUpdater(Client &client) {
+    const QString updater = AppFolder::file(updaterFileName());
+    const LaunchOutcome outcome = client.services().launcher.LaunchExecutable(updater, QString());
+    if (outcome != LaunchOutcome::Started) {
+        reportLaunchFailure(client, updater, outcome);
+        return;
+    }
     client.windows().main->close();
-    client.services().launcher.LaunchExecutable(AppFolder::file(updaterFileName()), QString());
 }
 
 void connectUpdateControls(Client &client) {

@@ -1,10 +1,13 @@
 #include "common/ini_file.h"
 
+#include "common/windows1250.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <optional>
 
 namespace vorbix {
@@ -14,12 +17,78 @@ namespace {
 const QByteArray NewLine = QByteArrayLiteral("\r\n");
 const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 
+// ^Z (0x1A), the old end-of-file mark, counts as a blank as well.
 bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A';
 }
 
 bool isLineBreak(char c) {
     return c == '\n' || c == '\r';
+}
+
+bool isAscii(QByteArrayView bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isUtf8(QByteArrayView bytes) {
+    const auto *at = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const end = at + bytes.size();
+    while (at < end) {
+        const unsigned char lead = *at++;
+        if (lead < 0x80)
+            continue;
+        int following = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF; // the range of the byte after the lead
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            following = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            following = 2;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            following = 3;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (end - at < following || *at < low || *at > high)
+            return false;
+        for (int i = 1; i < following; ++i)
+            if ((at[i] & 0xC0) != 0x80)
+                return false;
+        at += following;
+    }
+    return true;
+}
+
+// Each line is read on its own: as UTF-8 when its bytes are UTF-8, otherwise as
+// windows-1250, the code page of the Czech Windows the files may come from. A file
+// can hold both: lines of a Windows program and lines written here.
+enum class Encoding { Utf8, Windows1250 };
+
+Encoding encodingOf(QByteArrayView bytes) {
+    return isUtf8(bytes) ? Encoding::Utf8 : Encoding::Windows1250;
+}
+
+QString decoded(QByteArrayView bytes, Encoding encoding) {
+    return encoding == Encoding::Utf8 ? QString::fromUtf8(bytes) : windows1250::decode(bytes);
+}
+
+// A line written into a windows-1250 file takes that code page when all of its
+// characters have a byte there, and when those bytes do not happen to read as
+// UTF-8; otherwise, as in every other file, it is UTF-8. Either way it reads back
+// as the same characters.
+QByteArray encoded(const QString &line, Encoding fileEncoding) {
+    if (fileEncoding == Encoding::Windows1250) {
+        const std::optional<QByteArray> bytes = windows1250::encode(line);
+        if (bytes && (isAscii(*bytes) || !isUtf8(*bytes)))
+            return *bytes;
+    }
+    return line.toUtf8();
 }
 
 // One line of the file as byte offsets: [start, contentEnd) is its text, [contentEnd, end)
@@ -30,7 +99,6 @@ struct Line {
     qsizetype end;
 
     bool terminated() const { return end > contentEnd; }
-    bool empty() const { return start == contentEnd; }
 };
 
 qsizetype firstLineStart(const QByteArray &bytes) {
@@ -63,8 +131,15 @@ Range trimmed(const QByteArray &bytes, Range range) {
     return range;
 }
 
-QString textOf(const QByteArray &bytes, Range range) {
-    return QString::fromUtf8(bytes.constData() + range.begin, range.end - range.begin);
+// A part of a line, decoded as its line is. ASCII reads the same in either encoding,
+// so most names need no look at the rest of their line.
+QString textOf(const QByteArray &bytes, const Line &line, Range range) {
+    const QByteArrayView part = QByteArrayView(bytes).sliced(range.begin, range.end - range.begin);
+    if (isAscii(part))
+        return QString::fromLatin1(part);
+    const QByteArrayView whole =
+        QByteArrayView(bytes).sliced(line.start, line.contentEnd - line.start);
+    return decoded(part, encodingOf(whole));
 }
 
 // What a line means: a section header, a key with its value, or anything else
@@ -84,13 +159,13 @@ ParsedLine parse(const QByteArray &bytes, const Line &line) {
         const qsizetype close = view.lastIndexOf(']');
         if (close > 0)
             return {ParsedLine::Kind::Section,
-                    textOf(bytes, trimmed(bytes, {text.begin + 1, text.begin + close}))};
+                    textOf(bytes, line, trimmed(bytes, {text.begin + 1, text.begin + close}))};
     }
     const qsizetype at = view.indexOf('=');
     if (at < 0)
         return {};
     const qsizetype equals = text.begin + at;
-    return {ParsedLine::Kind::Key, textOf(bytes, trimmed(bytes, {text.begin, equals})),
+    return {ParsedLine::Kind::Key, textOf(bytes, line, trimmed(bytes, {text.begin, equals})),
             trimmed(bytes, {equals + 1, text.end})};
 }
 
@@ -162,10 +237,6 @@ QString withoutLineBreaks(const QString &text) {
     return QString(text).replace(lineBreak, QStringLiteral(" "));
 }
 
-QByteArray singleLine(const QString &text) {
-    return withoutLineBreaks(text).toUtf8();
-}
-
 // Names are looked up and written alike: on one line, without surrounding blanks.
 QString nameOf(const QString &name) {
     return withoutLineBreaks(name).trimmed();
@@ -195,31 +266,44 @@ bool mayWrite(const QString &path) {
     return !file.exists() || (file.isFile() && hasWriteBit(file));
 }
 
-QByteArray keyLine(const QString &key, const QString &value) {
-    return nameOf(key).toUtf8() + '=' + singleLine(value);
+// The value a key holds, as a read gives it before the length cap.
+QString storedValue(const QByteArray &bytes, const Location &found) {
+    return withoutSurroundingQuotes(textOf(bytes, *found.key, found.value));
 }
 
+QByteArray keyLine(const QString &key, const QString &value, Encoding fileEncoding) {
+    return encoded(nameOf(key) + u'=' + value, fileEncoding);
+}
+
+// Straight after the last line of the file, as the platform's profile writer puts it.
 QByteArray withNewSection(QByteArray bytes, const std::optional<Line> &lastLine,
-                          const QString &section, const QString &key, const QString &value) {
-    if (lastLine) {
-        if (!lastLine->terminated())
-            bytes += NewLine;
-        if (!lastLine->empty() || !lastLine->terminated())
-            bytes += NewLine;
-    }
-    return bytes + '[' + nameOf(section).toUtf8() + ']' + NewLine + keyLine(key, value) + NewLine;
+                          const QString &section, const QString &key, const QString &value,
+                          Encoding fileEncoding) {
+    if (lastLine && !lastLine->terminated())
+        bytes += NewLine;
+    return bytes + encoded(u'[' + nameOf(section) + u']', fileEncoding) + NewLine +
+           keyLine(key, value, fileEncoding) + NewLine;
 }
 
-QByteArray updated(QByteArray bytes, const QString &section, const QString &key,
-                   const QString &value) {
+// The bytes of the file after the write, or nothing when the key already holds the value.
+std::optional<QByteArray> updated(QByteArray bytes, const QString &section, const QString &key,
+                                  const QString &value) {
     const Location found = locate(bytes, nameOf(section), nameOf(key));
-    if (found.key)
-        return bytes.replace(found.value.begin, found.key->contentEnd - found.value.begin,
-                             singleLine(value));
+    const Encoding fileEncoding = encodingOf(bytes);
+    const QString text = withoutLineBreaks(value);
+    if (found.key) {
+        if (storedValue(bytes, found) == text)
+            return std::nullopt;
+        // The line is encoded whole, so that its name and its new value share one encoding.
+        const Line &line = *found.key;
+        const QString name = textOf(bytes, line, {line.start, found.value.begin});
+        return bytes.replace(line.start, line.contentEnd - line.start,
+                             encoded(name + text, fileEncoding));
+    }
     if (!found.section)
-        return withNewSection(std::move(bytes), found.lastLine, section, key, value);
+        return withNewSection(std::move(bytes), found.lastLine, section, key, text, fileEncoding);
     const Line &after = found.lastKey.value_or(*found.section);
-    QByteArray inserted = keyLine(key, value) + NewLine;
+    QByteArray inserted = keyLine(key, text, fileEncoding) + NewLine;
     if (!after.terminated())
         inserted.prepend(NewLine);
     return bytes.insert(after.end, inserted);
@@ -242,13 +326,11 @@ QString IniFile::read(const QString &section, const QString &key,
     const Location found = locate(*bytes, nameOf(section), nameOf(key));
     if (!found.key)
         return cleanedDefault(defaultValue);
-    return cutToMaximum(withoutSurroundingQuotes(textOf(*bytes, found.value)));
+    return cutToMaximum(storedValue(*bytes, found));
 }
 
 void IniFile::write(const QString &section, const QString &key, const QString &value) const {
     const QString fullPath = QFileInfo(path_).absoluteFilePath();
-    if (!mayWrite(fullPath))
-        throw IniWriteError(fullPath);
     QByteArray bytes;
     if (QFileInfo::exists(fullPath)) {
         std::optional<QByteArray> existing = readWhole(fullPath);
@@ -256,11 +338,16 @@ void IniFile::write(const QString &section, const QString &key, const QString &v
             throw IniWriteError(fullPath);
         bytes = std::move(*existing);
     }
+    const std::optional<QByteArray> content = updated(std::move(bytes), section, key, value);
+    if (!content)
+        return; // nothing to change: the file keeps its bytes and its time stamp
+    if (!mayWrite(fullPath))
+        throw IniWriteError(fullPath);
 
     // A copy beside the file replaces it whole, so a failure leaves the old bytes.
     QSaveFile file(fullPath);
-    const QByteArray content = updated(std::move(bytes), section, key, value);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(*content) != content->size() ||
+        !file.commit())
         throw IniWriteError(fullPath);
 }
 

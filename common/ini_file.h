@@ -17,8 +17,12 @@ private:
 };
 
 // A private-profile file: section and key names match without regard to case,
-// blanks around names and values are ignored, values are read up to 2047
+// blanks (and ^Z) around names and values are ignored, values are read up to 2047
 // characters, and a write changes only the one line it must.
+//
+// Files may come from a Czech Windows in its code page: a line whose bytes are not
+// UTF-8 is read as windows-1250. A line written into such a file is in that code
+// page when it can be, else in UTF-8 (docs/settings-files.md).
 class IniFile {
 public:
     static constexpr int MaxValueLength = 2047;
@@ -32,7 +36,8 @@ public:
     QString read(const QString &section, const QString &key, const QString &defaultValue) const;
 
     // Creates the file, the section or the key as needed and leaves every other
-    // byte as it was. The file is replaced whole, never left half written.
+    // byte as it was. The file is replaced whole, never left half written; when the
+    // key already holds the value, it is not touched at all.
     // Throws IniWriteError, leaving the file untouched.
     void write(const QString &section, const QString &key, const QString &value) const;
 

@@ -1,18 +1,16 @@
 #include "common/launcher.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <cstdio>
 
 namespace vorbix {
 
 namespace {
-
-void logLine(const QString &text) {
-    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
-}
 
 bool isSeparator(QChar c) {
 #ifdef Q_OS_WIN
@@ -22,7 +20,61 @@ bool isSeparator(QChar c) {
 #endif
 }
 
+bool runsThroughWine(const QString &file) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(file);
+    return false;
+#else
+    return isWindowsProgram(file);
+#endif
+}
+
+// A bare name is looked for in our own folder first, then in PATH, as a shell would.
+QString resolveFile(const QString &path) {
+    const QFileInfo given(path);
+    if (!workingFolderOf(path).isEmpty() || given.exists())
+        return given.absoluteFilePath();
+    const QString found = QStandardPaths::findExecutable(path);
+    return found.isEmpty() ? given.absoluteFilePath() : found;
+}
+
+QString resolveWine(const QString &command) {
+    const QString wine = command.trimmed().isEmpty() ? QStringLiteral("wine") : command.trimmed();
+    if (!wine.contains(QLatin1Char('/')))
+        return QStandardPaths::findExecutable(wine);
+    const QFileInfo info(wine);
+    return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
+}
+
+LaunchPlan failed(LaunchOutcome outcome) {
+    LaunchPlan plan;
+    plan.outcome = outcome;
+    return plan;
+}
+
 } // namespace
+
+LaunchReason launchReason(LaunchOutcome outcome) {
+    switch (outcome) {
+    case LaunchOutcome::Started:
+        break;
+    case LaunchOutcome::PathNotChosen:
+        return {QStringLiteral("Cesta k programu není zvolena. Zvolte ji v nastavení."),
+                QStringLiteral("No program has been chosen. Choose its path in the settings.")};
+    case LaunchOutcome::FileMissing:
+        return {QStringLiteral("Soubor nebyl nalezen."), QStringLiteral("The file was not found.")};
+    case LaunchOutcome::NotExecutable:
+        return {QStringLiteral("Soubor není spustitelný program."),
+                QStringLiteral("The file may not be executed.")};
+    case LaunchOutcome::WineMissing:
+        return {QStringLiteral("Program pro Windows potřebuje Wine, ale Wine nebyl nalezen."),
+                QStringLiteral("This Windows program needs Wine, and Wine was not found.")};
+    case LaunchOutcome::Refused:
+        return {QStringLiteral("Systém program nespustil."),
+                QStringLiteral("The system could not start the program.")};
+    }
+    return {};
+}
 
 QString workingFolderOf(const QString &path) {
     for (qsizetype i = path.size(); i > 0; --i) {
@@ -37,29 +89,78 @@ QStringList splitParameters(const QString &parameters) {
     return parameters.split(blanks, Qt::SkipEmptyParts);
 }
 
-void ProcessLauncher::LaunchExecutable(const QString &path, const QString &parameters) {
-    const QString folder = workingFolderOf(path);
-    // The child changes folder before it runs the file, so a relative path is made
-    // absolute here, against our own folder; a bare name is looked up in PATH.
-    const QString program = folder.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
-    qint64 pid = 0;
-    // startDetached runs the file itself, never a shell, so nothing in the strings is
+bool isWindowsProgram(const QString &path) {
+    for (const char *suffix : {".exe", ".com", ".bat"})
+        if (path.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QString winePrefixOf(const QString &file) {
+    QDir folder = QFileInfo(file).absoluteDir();
+    do {
+        if (QFileInfo(folder.filePath(QStringLiteral("drive_c"))).isDir() &&
+            QFileInfo(folder.filePath(QStringLiteral("system.reg"))).isFile())
+            return folder.absolutePath();
+    } while (folder.cdUp());
+    return QString();
+}
+
+LaunchPlan planLaunch(const QString &path, const QString &parameters, const QString &wineCommand) {
+    if (path.trimmed().isEmpty() || path == PathPlaceholder)
+        return failed(LaunchOutcome::PathNotChosen);
+    const QString file = resolveFile(path);
+    const QFileInfo info(file);
+    if (!info.isFile())
+        return failed(LaunchOutcome::FileMissing);
+
+    LaunchPlan plan;
+    plan.workingFolder = workingFolderOf(path);
+    plan.arguments = splitParameters(parameters);
+    if (runsThroughWine(file)) {
+        plan.program = resolveWine(wineCommand);
+        if (plan.program.isEmpty())
+            return failed(LaunchOutcome::WineMissing);
+        plan.arguments.prepend(file);
+        plan.winePrefix = winePrefixOf(file);
+    } else if (info.isExecutable()) {
+        plan.program = file;
+    } else {
+        return failed(LaunchOutcome::NotExecutable);
+    }
+    return plan;
+}
+
+ProcessLauncher::ProcessLauncher(std::function<QString()> wineCommand)
+    : wineCommand_(std::move(wineCommand)) {}
+
+LaunchOutcome ProcessLauncher::LaunchExecutable(const QString &path, const QString &parameters) {
+    const LaunchPlan plan = planLaunch(path, parameters, wineCommand_ ? wineCommand_() : QString());
+    if (plan.outcome != LaunchOutcome::Started)
+        return plan.outcome;
+    // The program itself runs, never a shell, so nothing in the strings is
     // interpreted. An empty folder leaves our own current folder in place.
-    if (QProcess::startDetached(program, splitParameters(parameters), folder, &pid))
-        logLine(QStringLiteral("Started %1 (process %2)").arg(path).arg(pid));
-    else
-        logLine(QStringLiteral("Could not start %1").arg(path));
+    QProcess process;
+    process.setProgram(plan.program);
+    process.setArguments(plan.arguments);
+    process.setWorkingDirectory(plan.workingFolder);
+    if (!plan.winePrefix.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("WINEPREFIX"), plan.winePrefix);
+        process.setProcessEnvironment(environment);
+    }
+    return process.startDetached() ? LaunchOutcome::Started : LaunchOutcome::Refused;
 }
 
 void DesktopBrowserOpener::open(const QUrl &url) {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
         url.host().isEmpty()) {
-        logLine(QStringLiteral("Refused to open %1 in a browser").arg(url.toString()));
+        std::fprintf(stderr, "Refused to open %s in a browser\n", qUtf8Printable(url.toString()));
         return;
     }
     if (!QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)}))
-        logLine(QStringLiteral("Could not open %1 in a browser").arg(url.toString()));
+        std::fprintf(stderr, "Could not open %s in a browser\n", qUtf8Printable(url.toString()));
 }
 
 } // namespace vorbix

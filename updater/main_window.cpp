@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <climits>
 
 namespace vorbix {
@@ -80,7 +81,7 @@ QTimer *addTimer(QObject *parent, const QString &name, int interval) {
 } // namespace
 
 TForm1::TForm1(UpdaterServices services, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , services_(std::move(services)) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Vorbix Updater - ") + QLatin1String(UpdaterVersion));
@@ -216,20 +217,24 @@ void TForm1::Button1Click() {
     Button2->setEnabled(true);
 }
 
+// The maximum is the reported total. A length the server did not announce counts as
+// 0, and a bar whose maximum is 0 stands empty; Qt would show 0 to 0 as a busy bar
+// that never stops moving, so it gets 0 to 1 instead.
 void TForm1::downloadProgress(qint64 done, qint64 total) {
-    if (total <= 0) { // size not announced: a busy bar
-        ProgressBar1->setRange(0, 0);
+    if (total <= 0) {
+        ProgressBar1->setRange(0, 1);
+        ProgressBar1->setValue(0);
         return;
     }
     // The bar counts in int; very large files are counted in coarser steps.
     const qint64 step = total / INT_MAX + 1;
     ProgressBar1->setRange(0, static_cast<int>(total / step));
-    ProgressBar1->setValue(static_cast<int>(std::min(done, total) / step));
+    ProgressBar1->setValue(static_cast<int>(std::clamp<qint64>(done, 0, total) / step));
 }
 
 void TForm1::Button2Click() {
     if (!Image1->isHidden()) {
-        services_.launcher.LaunchExecutable(programFile(QStringLiteral("Vorbix")), QString());
+        startProgram(programFile(QStringLiteral("Vorbix")));
     } else if (!Image3->isHidden()) {
         services_.beeper.beep();
         warning_->exec();
@@ -244,9 +249,27 @@ void TForm1::endUpdater() {
     close();
 }
 
+// The new updater starts first, so that a failure can still be told before the end.
 void TForm1::restartUpdater() {
+    startProgram(programFile(QStringLiteral("vorbix_update")));
     endUpdater();
-    services_.launcher.LaunchExecutable(programFile(QStringLiteral("vorbix_update")), QString());
+}
+
+void TForm1::startProgram(const QString &path) {
+    const LaunchOutcome outcome = services_.launcher.LaunchExecutable(path, QString());
+    if (outcome == LaunchOutcome::Started)
+        return;
+    const LaunchReason reason = launchReason(outcome);
+    MessageWindow::Layout layout;
+    layout.className = QStringLiteral("LaunchFailure");
+    layout.caption = QStringLiteral("Chyba / Error");
+    layout.clientSize = {460, 124};
+    layout.lines = {path, reason.czech, reason.english};
+    layout.picture = QStringLiteral(":/pictures/updater/warning.svg");
+    layout.buttons = {{QStringLiteral("Button1"), QStringLiteral("OK")}};
+    MessageWindow told(layout, this);
+    connect(told.button(QStringLiteral("Button1")), &QPushButton::clicked, &told, &QDialog::accept);
+    told.exec();
 }
 
 // Without caption buttons the window manager's close does nothing; the updater

@@ -51,6 +51,9 @@ public:
     // Ends the updater and starts a new one, which checks everything afresh.
     void restartUpdater();
 
+    // Starts a program of the app folder; one that does not start is told.
+    void startProgram(const QString &path);
+
     // Height including the frame, which the Log box sets.
     int outerHeight() const;
 

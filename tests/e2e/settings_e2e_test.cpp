@@ -27,7 +27,7 @@ TEST_F(SettingsEndToEnd, FirstStartSavesTheSettingsWindowAndGoesOn) {
     EXPECT_EQ(QString::fromUtf8(readFile(appFile("data.dat"))),
               "[Setting]\r\ncsloc=cesta\r\ncodloc=cesta\r\ncod210loc=cesta\r\ncod213loc=cesta\r\n"
               "avploc=cesta\r\nvnt=cesta\r\nts=cesta\r\nut=cesta\r\nut2004=cesta\r\n"
-              "first=false\r\n\r\n[Sounds]\r\nenabled=1\r\n\r\n[Transparency]\r\nenabled=1\r\n");
+              "first=false\r\n[Sounds]\r\nenabled=1\r\n[Transparency]\r\nenabled=1\r\n");
 
     EXPECT_FALSE(waitForWindow(MainTitle).isEmpty()) << "the start-up did not end";
     EXPECT_EQ(readFile(appFile("update.dat")), "[Setting]\r\nready=false\r\n");

@@ -216,6 +216,9 @@ TEST_F(MainWindowTest, StartUpWindowIsPlacedAndCannotBeClosedByTheUser) {
                                           Qt::WindowMinimizeButtonHint));
     EXPECT_EQ(startup.stav->geometry(), QRect(8, 16, 233, 25));
     EXPECT_EQ(startup.stav->value(), 0);
+    EXPECT_EQ(startup.stav->minimum(), 0);
+    EXPECT_EQ(startup.stav->maximum(), 100);
+    EXPECT_FALSE(startup.stav->isTextVisible()) << "the bar shows no percentage";
 
     bool stillOpen = false;
     whenModalShown([&](QWidget *modal) {
@@ -296,6 +299,11 @@ TEST_F(StartupTest, StagesRunInOrderBehindTheStartUpWindow) {
                                                                 {"WebBrowser1", 30},
                                                                 {"WebBrowser2", 30},
                                                                 {"WebBrowser3", 63}}));
+    // Stage 2 loads the status overview and, with no lng.dat, the Czech news.
+    EXPECT_EQ(recorded(main().WebBrowser1)->navigations,
+              std::vector<QUrl>{QUrl(server.baseUrl() + "/serverstatus/index.php")});
+    EXPECT_EQ(recorded(main().WebBrowser2)->navigations,
+              std::vector<QUrl>{QUrl(server.baseUrl() + "/serverstatus/novinky.php")});
     EXPECT_EQ(main().control<QLabel>("stat")->text(), "4711");
     EXPECT_FALSE(mainMappedDuringStartup) << "the main window showed while starting";
     EXPECT_FALSE(windows().startup->isVisible());

@@ -1,5 +1,8 @@
 // The server list: joins and voice tools through the real launcher and recorder,
-// password boxes, the lock-out, the placeholder path, address panels, status view.
+// password boxes, the lock-out, starts that fail, address panels, status view.
+#include "client/language.h"
+#include "client/launch_failure.h"
+#include "client/settings_store.h"
 #include "client/settings_window.h"
 #include "common/launcher.h"
 #include "tests/gui/support/shown_main_window.h"
@@ -13,6 +16,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 
 namespace vorbix::testing {
 namespace {
@@ -319,16 +323,114 @@ TEST_F(LockOutTest, VoiceToolsAndAddressPanelsWorkDuringTheLockOut) {
     EXPECT_FALSE(main().control<QWidget>("ip1")->isHidden()) << "the lock-out closed a panel";
 }
 
-// A path never chosen: the shell is asked for "cesta"; the join goes on as ever.
-TEST_F(ServerListTest, PlaceholderPathStillJoins) {
-    ASSERT_EQ(windows().settings->StaticText1->text(), "cesta");
+// ---------------------------------------------------------------- starts that fail
+
+QMessageBox *shownLaunchFailure() {
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->objectName() == LaunchFailureWindowName && window->isVisible())
+            return qobject_cast<QMessageBox *>(window);
+    return nullptr;
+}
+
+struct FailureCase {
+    const char *label;
+    const char *button;
+    int pathField;
+    const char *path; // "%" stands for the app folder
+    const char *file; // made before the click, without the right to run it
+    const char *wine; // data.dat's choice of Wine
+    language::Language language;
+    const char *title;
+    const char *reason;
+};
+
+// The real launcher as the client makes it: Wine as data.dat names it.
+class LaunchFailureTest : public ClientFixture, public ::testing::WithParamInterface<FailureCase> {
+protected:
+    ClientServices clientServices() override {
+        ClientServices services = ClientFixture::clientServices();
+        return ClientServices{services.site,      launcher,        services.browser,
+                              services.cuePlayer, services.beeper, services.webViews};
+    }
+    void TearDown() override {
+        while (QMessageBox *box = shownLaunchFailure())
+            box->close();
+        ClientFixture::TearDown();
+    }
+    QString expand(const char *text) const {
+        return QString::fromUtf8(text).replace('%', folder());
+    }
+
+    ProcessLauncher launcher{settings::currentWineCommand};
+};
+
+TEST_P(LaunchFailureTest, PlayerIsToldWhyAndTheListStaysReady) {
+    const FailureCase &c = GetParam();
+    if (*c.file) {
+        QDir().mkpath(QFileInfo(appFile(QString::fromUtf8(c.file))).path());
+        writeAppFile(QString::fromUtf8(c.file), "MZ");
+    }
+    writeAppFile("data.dat", "[Wine]\r\ncommand=" + expand(c.wine).toUtf8() + "\r\n");
+    if (c.language == language::Language::English)
+        switchLanguage(client(), c.language);
+    pathField(client(), c.pathField)->setText(expand(c.path));
+    ASSERT_TRUE(showMainWindow(main()));
+
+    clickMain(QString::fromLatin1(c.button));
+
+    QMessageBox *told = shownLaunchFailure();
+    ASSERT_NE(told, nullptr) << "nothing was said";
+    EXPECT_EQ(told->windowTitle(), QString::fromUtf8(c.title));
+    EXPECT_EQ(told->text(), expand(c.path) + "\n" + QString::fromUtf8(c.reason));
+    EXPECT_EQ(told->textFormat(), Qt::PlainText);
+    EXPECT_FALSE(told->isModal()) << "the player must reach the settings";
+    EXPECT_TRUE(shownPanels(main()).isEmpty());
+    EXPECT_FALSE(main().Timer2->isActive());
+    EXPECT_FALSE(main().Timer3->isActive()) << "the client would minimise";
+    for (const char *button : JoinButtons)
+        EXPECT_TRUE(main().control<QWidget>(QString::fromLatin1(button))->isEnabled()) << button;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LaunchFailureTest,
+    ::testing::Values(FailureCase{"placeholder", "Image15", 1, "cesta", "", "",
+                                  language::Language::Czech, "Program nelze spustit",
+                                  "Cesta k programu není zvolena. Zvolte ji v nastavení."},
+                      FailureCase{"missing_file_in_english", "Image146", 7, "%/games/ut/ut-bin", "",
+                                  "", language::Language::English, "Cannot start the program",
+                                  "The file was not found."},
+                      FailureCase{"windows_game_without_wine", "Image35", 2,
+                                  "%/games/cod/CoDMP.exe", "games/cod/CoDMP.exe", "%/no/wine",
+                                  language::Language::Czech, "Program nelze spustit",
+                                  "Program pro Windows potřebuje Wine, ale Wine nebyl nalezen."},
+                      FailureCase{"password_row_keeps_its_password_out", "Image18", 1,
+                                  "%/games/cs/hl", "", "", language::Language::English,
+                                  "Cannot start the program", "The file was not found."},
+                      FailureCase{"voice_tool_not_executable", "Image132", 6,
+                                  "%/voice/ventrilo.txt", "voice/ventrilo.txt", "",
+                                  language::Language::English, "Cannot start the program",
+                                  "The file may not be executed."}),
+    [](const auto &test) { return std::string(test.param.label); });
+
+// Once the path is right, the same button joins as ever.
+TEST_F(LaunchFailureTest, FixedPathJoinsOnTheNextClick) {
+    RecorderLog log(folder() + "/recorder.log");
+    log.exportToEnvironment();
+    ASSERT_TRUE(showMainWindow(main()));
     clickMain("Image15");
-    ASSERT_EQ(services_.launcher.launches.size(), 1u);
-    EXPECT_EQ(services_.launcher.launches[0].path, "cesta");
-    EXPECT_EQ(workingFolderOf("cesta"), "");
+    ASSERT_NE(shownLaunchFailure(), nullptr);
+
+    ASSERT_TRUE(QDir().mkpath(folder() + "/games/cs"));
+    ASSERT_TRUE(QFile::copy(VORBIX_RECORDER, folder() + "/games/cs/hl"));
+    pathField(client(), 1)->setText(folder() + "/games/cs/hl");
+    clickMain("Image15");
+
     EXPECT_EQ(shownPanels(main()), QStringList{"Panel2"});
-    EXPECT_TRUE(main().Timer2->isActive());
     EXPECT_TRUE(main().Timer3->isActive());
+    const auto records = log.waitFor(1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].args,
+              (QStringList{"-game", "cstrike", "+connect", Site.csHostA + ":27015"}));
 }
 
 // ---------------------------------------------------------------- address panels
@@ -410,6 +512,36 @@ TEST_P(AddressPanelTest, AddressCopiesExactlyAndCannotBeEdited) {
     box->selectAll();
     box->copy();
     EXPECT_EQ(QApplication::clipboard()->text(), row.address);
+}
+
+// A person selects the address but its last character from the end backwards, then
+// clicks into a password box and into another address box: the selection stays.
+TEST_P(AddressPanelTest, SelectionStaysWhenTheFocusMovesOn) {
+    const AddressRow &row = GetParam();
+    ASSERT_TRUE(showMainWindow(main()));
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    const char *other = qstrcmp(row.box, "Edit5") == 0 ? "Image58" : "Image57";
+    clickMain(other);
+    clickMain(row.info);
+    auto *box = main().control<QLineEdit>(QString::fromLatin1(row.box));
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_Left);
+    QTest::keyClick(box, Qt::Key_Home, Qt::ShiftModifier);
+    const QString selected = row.address.chopped(1);
+    ASSERT_EQ(box->selectedText(), selected);
+
+    clickMain("Edit1");
+    ASSERT_TRUE(main().control<QWidget>("Edit1")->hasFocus());
+    EXPECT_EQ(box->selectedText(), selected);
+    EXPECT_EQ(box->cursorPosition(), 0) << "selected from its end";
+
+    auto *otherBox = main().control<QLineEdit>(qstrcmp(other, "Image57") == 0 ? "Edit5" : "Edit6");
+    QTest::mouseClick(otherBox, Qt::LeftButton);
+    ASSERT_TRUE(otherBox->hasFocus());
+    EXPECT_EQ(box->selectedText(), selected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, AddressPanelTest, ::testing::ValuesIn(AddressRows),

@@ -163,12 +163,36 @@ TEST_F(SettingsTest, SoundsBoxGatesEveryCueFromTheMomentItChanges) {
     EXPECT_EQ(services_.cues.played, QStringList({"click.wav", "firstrun.wav"}));
 }
 
+// The captions beside the bare boxes are plain labels: a click on one, even on its
+// first letter next to the box, leaves its box as it was.
+TEST_F(SettingsTest, ClickOnACheckBoxCaptionTicksNothing) {
+    load();
+    window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    for (const auto &[box, caption] : {std::pair{window().CheckBox1, "Zvuky / Sounds"},
+                                       std::pair{window().CheckBox2, "Průhlednost / Transp."}}) {
+        SCOPED_TRACE(caption);
+        QLabel *label = nullptr;
+        for (QLabel *candidate : window().findChildren<QLabel *>())
+            if (candidate->text() == QString::fromUtf8(caption))
+                label = candidate;
+        ASSERT_NE(label, nullptr);
+        EXPECT_GT(label->x(), box->geometry().right()) << "the caption stands right of its box";
+        const bool before = box->isChecked();
+        for (const QPoint at : {QPoint(2, label->height() / 2), label->rect().center()}) {
+            QTest::mouseClick(label, Qt::LeftButton, {}, at);
+            EXPECT_EQ(box->isChecked(), before);
+        }
+    }
+    window().hide();
+}
+
 // ---- the save ----------------------------------------------------------------
 
 const QByteArray FreshSave =
     ini({"[Setting]", "csloc=cesta", "codloc=cesta", "cod210loc=cesta", "cod213loc=cesta",
-         "avploc=cesta", "vnt=cesta", "ts=cesta", "ut=cesta", "ut2004=cesta", "first=false", "",
-         "[Sounds]", "enabled=1", "", "[Transparency]", "enabled=1"});
+         "avploc=cesta", "vnt=cesta", "ts=cesta", "ut=cesta", "ut2004=cesta", "first=false",
+         "[Sounds]", "enabled=1", "[Transparency]", "enabled=1"});
 
 TEST_F(SettingsTest, SaveOnAFreshInstallationWritesEveryKeyInOrder) {
     load();
@@ -228,7 +252,6 @@ TEST_F(SettingsTest, SaveRewritesKnownKeysInPlaceAndKeepsEverythingElse) {
                    "; end of sounds",
                    "[Other]",
                    "x=1",
-                   "",
                    "[Transparency]",
                    "enabled=0"}));
 }

@@ -1,5 +1,6 @@
 // The client's update check against a real loopback site, its three windows,
 // the update icon, the tray item and the hand-over to the updater.
+#include "client/launch_failure.h"
 #include "client/new_version_window.h"
 #include "client/news_window.h"
 #include "client/no_update_window.h"
@@ -9,9 +10,11 @@
 #include "client/update_error_window.h"
 #include "tests/gui/support/client_fixture.h"
 #include "tests/gui/support/read_only_folder.h"
+#include "tests/gui/support/shown_main_window.h"
 #include "tests/support/test_http_server.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QHostAddress>
 #include <QLabel>
@@ -388,6 +391,30 @@ TEST_F(UpdateCheckTest, NotNowClosesAndChangesNothing) {
     EXPECT_FALSE(newVersion().isVisible());
     EXPECT_TRUE(services_.launcher.launches.empty());
     EXPECT_FALSE(appFileExists(QStringLiteral("data.dat")));
+}
+
+// An updater that does not start leaves the client running and says why.
+TEST_F(UpdateCheckTest, YesWithAnUpdaterThatCannotStartKeepsTheClient) {
+    services_.launcher.outcome = LaunchOutcome::FileMissing;
+    ASSERT_TRUE(showMainWindow(main()));
+    ModalHandler handler([&](QWidget *window) {
+        if (window == &newVersion())
+            window->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        else
+            window->close();
+    });
+    main().Updateto1->trigger();
+
+    ASSERT_EQ(services_.launcher.launches.size(), 1u);
+    EXPECT_TRUE(main().isVisible()) << "the client closed without an updater";
+    QWidget *told = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->objectName() == LaunchFailureWindowName && window->isVisible())
+            told = window;
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(qobject_cast<QMessageBox *>(told)->text(),
+              appFile("vorbix_update") + "\nSoubor nebyl nalezen.");
+    told->close();
 }
 
 TEST_F(UpdateCheckTest, YesClosesTheClientAndStartsTheUpdaterFromTheAppFolder) {

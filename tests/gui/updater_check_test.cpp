@@ -114,6 +114,19 @@ TEST_F(UpdaterFixture, RestartStartsANewUpdater) {
     EXPECT_EQ(launcher.launches[0], (Launch{appFile("vorbix_update"), QString()}));
 }
 
+// A program that cannot start is told before this updater ends.
+TEST_F(UpdaterFixture, RestartThatCannotStartSaysWhyThenEnds) {
+    launcher.outcome = LaunchOutcome::NotExecutable;
+    int ended = 0;
+    QObject::connect(&updater(), &TForm1::ended, [&] { ++ended; });
+    ModalAnswer ok(QStringLiteral("Button1"));
+    updater().restartUpdater();
+
+    EXPECT_EQ(ok.answered, QStringList{"LaunchFailure"});
+    EXPECT_EQ(ended, 1);
+    ASSERT_EQ(launcher.launches.size(), 1u);
+}
+
 // A list fetched again replaces the earlier copy; a failed fetch keeps it.
 TEST_F(UpdaterFixture, ListReplacesAnEarlierCopyOnlyWhenFetched) {
     test::TestHttpServer server;

@@ -193,6 +193,7 @@ TEST_F(UpdaterMainWindow, ControlsStandAtTheirPlaces) {
     EXPECT_EQ(window.objectName(), "TForm1");
     EXPECT_EQ(window.windowTitle(), "Vorbix Updater - 1.1.1112");
     EXPECT_EQ(window.size(), QSize(316, 141));
+    EXPECT_EQ(window.windowType(), Qt::Tool) << "a tool window like its four others";
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
 
@@ -331,8 +332,13 @@ TEST_F(UpdaterMainWindow, ProgressFollowsTheReports) {
         EXPECT_EQ(bar->maximum(), report.maximum);
         EXPECT_EQ(bar->value(), report.value);
     }
-    window.downloadProgress(5, -1); // size not announced
-    EXPECT_EQ(bar->maximum(), 0) << "a busy bar";
+    // A length not announced (-1, or 0) leaves an empty bar, never a busy one.
+    for (const qint64 unknown : {-1, 0}) {
+        window.downloadProgress(5, unknown);
+        EXPECT_EQ(bar->minimum(), 0);
+        EXPECT_GT(bar->maximum(), 0) << "0 to 0 is Qt's busy bar";
+        EXPECT_EQ(bar->value(), 0);
+    }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Stands in for a game or voice tool: appends what it was given as one JSON line
-// {"program": argv[0], "args": [...], "cwd": "..."} to the file named by
+// {"program": argv[0], "args": [...], "cwd": "...", "wineprefix": "..."} to the file named by
 // VORBIX_RECORDER_LOG, then exits.
 
 #include <QDir>
@@ -19,8 +19,10 @@ int main(int argc, char **argv) {
     QJsonArray args;
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
-    const QJsonObject record{
-        {"program", QString::fromLocal8Bit(argv[0])}, {"args", args}, {"cwd", QDir::currentPath()}};
+    const QJsonObject record{{"program", QString::fromLocal8Bit(argv[0])},
+                             {"args", args},
+                             {"cwd", QDir::currentPath()},
+                             {"wineprefix", qEnvironmentVariable("WINEPREFIX")}};
 
     // One unbuffered append is one write, so records of several recorders never mix.
     QFile log(logPath);

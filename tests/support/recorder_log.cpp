@@ -47,8 +47,10 @@ std::vector<RecorderRecord> RecorderLog::records() const {
         const QJsonObject object = QJsonDocument::fromJson(line).object();
         if (object.isEmpty())
             continue;
-        RecorderRecord record{
-            object.value("program").toString(), {}, object.value("cwd").toString()};
+        RecorderRecord record{object.value("program").toString(),
+                              {},
+                              object.value("cwd").toString(),
+                              object.value("wineprefix").toString()};
         for (const QJsonValue &arg : object.value("args").toArray())
             record.args << arg.toString();
         found.push_back(std::move(record));

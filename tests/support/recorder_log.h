@@ -12,6 +12,7 @@ struct RecorderRecord {
     QString program; // argv[0]
     QStringList args;
     QString cwd;
+    QString winePrefix; // its WINEPREFIX, empty when unset
 };
 
 // The file that vorbix_recorder appends its records to. Construct it, call

@@ -2,6 +2,7 @@
 // failures that leave the file as it was.
 
 #include "common/ini_file.h"
+#include "common/windows1250.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
@@ -43,6 +45,34 @@ protected:
 
     QTemporaryDir dir;
 };
+
+// ---- the windows-1250 code page -----------------------------------------------------
+
+TEST(Windows1250, EveryByteIsOneCharacterAndEncodesBack) {
+    QByteArray all;
+    for (int byte = 0; byte < 256; ++byte)
+        all += static_cast<char>(byte);
+    const QString text = windows1250::decode(all);
+    ASSERT_EQ(text.size(), 256);
+    EXPECT_EQ(text.mid(0x41, 3), "ABC");
+    // The corners of the upper half, and the five bytes the code page leaves out.
+    const std::pair<int, char16_t> corners[] = {
+        {0x80, u'€'},      {0x8A, u'Š'},      {0x9E, u'ž'},      {0xA0, u'\u00A0'},
+        {0xA1, u'ˇ'},      {0xC8, u'Č'},      {0xD8, u'Ř'},      {0xF9, u'ů'},
+        {0xFF, u'˙'},      {0x81, u'\u0081'}, {0x83, u'\u0083'}, {0x88, u'\u0088'},
+        {0x90, u'\u0090'}, {0x98, u'\u0098'}};
+    for (const auto &[byte, character] : corners)
+        EXPECT_EQ(text.at(byte).unicode(), character) << std::hex << byte;
+    EXPECT_EQ(windows1250::encode(text), all);
+}
+
+TEST(Windows1250, CharactersOutsideHaveNoBytes) {
+    EXPECT_EQ(windows1250::encode(QString::fromUtf8("Příliš žluťoučký kůň")),
+              QByteArray("P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2"));
+    // à (U+00E0) is a Western letter: its byte there is ŕ.
+    for (const char *outside : {"Ж", "a\u00E0", "日", "\U0001F600"})
+        EXPECT_EQ(windows1250::encode(QString::fromUtf8(outside)), std::nullopt) << outside;
+}
 
 // ---- reads ---------------------------------------------------------------------
 
@@ -110,6 +140,47 @@ INSTANTIATE_TEST_SUITE_P(
                  "csloc", Dflt, QString::fromUtf8("C:\\Hry\\Čeština\\hl.exe")},
         ReadCase{"non_ascii_names_ignore_case", "[NASTAVENÍ]\r\nCESTA=x\r\n", "nastavení", "cesta",
                  Dflt, "x"},
+        ReadCase{"ctrl_z_after_value", "[Setting]\r\nver=1.8.3\x1A", "Setting", "ver", Dflt,
+                 "1.8.3"},
+        ReadCase{"ctrl_z_around_names_and_value",
+                 "\x1A[\x1ASetting\x1A]\r\n\x1Aver\x1A=\x1A"
+                 "1.8.3\x1A\x1A\r\n\x1A",
+                 "Setting", "ver", Dflt, "1.8.3"},
+        ReadCase{"ctrl_z_inside_value_kept",
+                 "[S]\r\nk=a\x1A"
+                 "b\r\n",
+                 "S", "k", Dflt,
+                 "a\x1A"
+                 "b"},
+        // Written by a Czech Windows: windows-1250 (C8 e 9A t i n a is "Čeština").
+        ReadCase{"windows_1250_value",
+                 "[Setting]\r\ncsloc=C:\\Hry\\\xC8"
+                 "e\x9Atina\\hl.exe\r\n",
+                 "Setting", "csloc", Dflt, QString::fromUtf8("C:\\Hry\\Čeština\\hl.exe")},
+        ReadCase{"windows_1250_names_ignore_case", "[Nastaven\xED]\r\nCESTA_\xC8=x\r\n",
+                 "NASTAVENÍ", "cesta_č", Dflt, "x"},
+        ReadCase{"windows_1250_whole_upper_half",
+                 "[S]\r\nk=\x80\x8A\x8C\x8D\x8E\x8F\x9A\x9C\x9D\x9E\x9F\xA3\xA5\xB9\xBC\xBE\xC8"
+                 "\xCC\xD8\xD9\xE8\xEC\xF8\xF9\xFD\xFF\r\n",
+                 "S", "k", Dflt, QString::fromUtf8("€ŠŚŤŽŹšśťžźŁĄąĽľČĚŘŮčěřůý˙")},
+        // The five bytes the code page leaves out stand for the controls of their number.
+        ReadCase{"windows_1250_undefined_bytes", "[S]\r\nk=x\x81\x83\x88\x90\x98\r\n", "S", "k",
+                 Dflt, QString::fromUtf16(u"x\u0081\u0083\u0088\u0090\u0098")},
+        // Each line on its own: a UTF-8 line among windows-1250 lines stays UTF-8.
+        ReadCase{"utf8_line_in_windows_1250_file", "[S]\r\na=\xC8\r\nb=\xC4\x8C\r\n", "S", "b",
+                 Dflt, QString::fromUtf8("Č")},
+        ReadCase{"windows_1250_line_in_utf8_file", "[S]\r\nb=\xC4\x8C\r\na=\xC8\r\n", "S", "a",
+                 Dflt, QString::fromUtf8("Č")},
+        // Bytes that are well-formed UTF-8 read as UTF-8 ("á", not "Ăˇ").
+        ReadCase{"utf8_wins_where_both_read", "[S]\r\nk=\xC3\xA1\r\n", "S", "k", Dflt,
+                 QString::fromUtf8("á")},
+        // Overlong forms, surrogates and cut sequences are no UTF-8.
+        ReadCase{"overlong_utf8_is_windows_1250", "[S]\r\nk=\xC0\xAF\r\n", "S", "k", Dflt,
+                 QString::fromUtf8("ŔŻ")},
+        ReadCase{"surrogate_in_utf8_is_windows_1250", "[S]\r\nk=\xED\xA0\x80\r\n", "S", "k", Dflt,
+                 QString::fromUtf8("í\u00a0€")},
+        ReadCase{"cut_utf8_sequence_is_windows_1250", "[S]\r\nk=\xC4\r\n", "S", "k", Dflt,
+                 QString::fromUtf8("Ä")},
         ReadCase{"default_loses_trailing_blanks", "", "S", "k", "cesta  \t", "cesta"},
         ReadCase{"default_keeps_leading_blanks", "", "S", "k", "  cesta", "  cesta"},
         ReadCase{"value_of_2047_kept", "[S]\r\nk=" + QByteArray(2047, 'v') + "\r\n", "S", "k", Dflt,
@@ -191,14 +262,17 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"new_file", std::nullopt, "Setting", "ver", "1.8.3", "[Setting]\r\nver=1.8.3\r\n",
                   "1.8.3"},
         WriteCase{"empty_file", "", "Setting", "ver", "1", "[Setting]\r\nver=1\r\n", "1"},
+        // A new section follows the last line, with no blank line before it.
         WriteCase{"new_section_after_line_break", "[A]\r\nx=1\r\n", "B", "y", "2",
-                  "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "2"},
+                  "[A]\r\nx=1\r\n[B]\r\ny=2\r\n", "2"},
         WriteCase{"new_section_without_final_line_break", "[A]\r\nx=1", "B", "y", "2",
-                  "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "2"},
+                  "[A]\r\nx=1\r\n[B]\r\ny=2\r\n", "2"},
         WriteCase{"new_section_after_empty_line", "[A]\r\nx=1\r\n\r\n", "B", "y", "2",
                   "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "2"},
         WriteCase{"new_section_after_lf_file", "[A]\nx=1\n", "B", "y", "2",
-                  "[A]\nx=1\n\r\n[B]\r\ny=2\r\n", "2"},
+                  "[A]\nx=1\n[B]\r\ny=2\r\n", "2"},
+        WriteCase{"new_section_after_comment", "[A]\r\nx=1\r\n; end", "B", "y", "2",
+                  "[A]\r\nx=1\r\n; end\r\n[B]\r\ny=2\r\n", "2"},
         WriteCase{"new_section_names_trimmed", std::nullopt, " Sounds ", " enabled ", "0",
                   "[Sounds]\r\nenabled=0\r\n", "0"},
         WriteCase{"new_key_after_last_key_before_blank_lines", "[A]\r\nx=1\r\n\r\n[B]\r\nz=3\r\n",
@@ -225,6 +299,14 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"first_duplicate_key_only", "[A]\r\nx=1\r\nx=2\r\n", "A", "x", "9",
                   "[A]\r\nx=9\r\nx=2\r\n", "9"},
         WriteCase{"same_value_same_bytes", "[A]\r\nx=1\r\n", "A", "x", "1", "[A]\r\nx=1\r\n", "1"},
+        WriteCase{"same_value_quoted", "[A]\r\nx=\"1\" \r\n", "A", "x", "1", "[A]\r\nx=\"1\" \r\n",
+                  "1"},
+        WriteCase{"same_value_before_ctrl_z", "[A]\r\nver=1.8.3\x1A", "A", "ver", "1.8.3",
+                  "[A]\r\nver=1.8.3\x1A", "1.8.3"},
+        WriteCase{"same_value_in_windows_1250", "[A]\r\nx=\xC8\r\n", "A", "x", "Č",
+                  "[A]\r\nx=\xC8\r\n", "Č"},
+        WriteCase{"ctrl_z_after_old_value_goes_with_it", "[A]\r\nver=1.8.3\x1A", "A", "ver",
+                  "1.8.4", "[A]\r\nver=1.8.4", "1.8.4"},
         WriteCase{"empty_value", "[A]\r\nx=1\r\n", "A", "x", "", "[A]\r\nx=\r\n", ""},
         WriteCase{"value_blanks_written_as_given", std::nullopt, "A", "x", " v ",
                   "[A]\r\nx= v \r\n", "v"},
@@ -243,7 +325,41 @@ INSTANTIATE_TEST_SUITE_P(
                   "one\r\n[Evil]\ninjected=1\rend", "[A]\r\nx=one [Evil] injected=1 end\r\n",
                   "one [Evil] injected=1 end"},
         WriteCase{"line_breaks_in_names_become_blanks", std::nullopt, "A]\r\n[B", "x\ny", "1",
-                  "[A] [B]\r\nx y=1\r\n", "1"}),
+                  "[A] [B]\r\nx y=1\r\n", "1"},
+        // UTF-8 and ASCII files get UTF-8.
+        WriteCase{"utf8_file_stays_utf8", "[S]\r\nk=\xC4\x8C\r\n", "S", "k", "Ř",
+                  "[S]\r\nk=\xC5\x98\r\n", "Ř"},
+        WriteCase{"ascii_file_takes_utf8", "[S]\r\nk=1\r\n", "S", "k", "Č", "[S]\r\nk=\xC4\x8C\r\n",
+                  "Č"},
+        // A windows-1250 file (C8 e 9A t i n a is "Čeština") gets its own code page ...
+        WriteCase{"windows_1250_value",
+                  "[Setting]\r\ncsloc=C:\\Hry\\\xC8"
+                  "e\x9Atina\\hl.exe\r\ncodloc=cesta\r\n",
+                  "Setting", "codloc", "D:\\Hry\\Příliš\\CoDMP.exe",
+                  "[Setting]\r\ncsloc=C:\\Hry\\\xC8"
+                  "e\x9Atina\\hl.exe\r\n"
+                  "codloc=D:\\Hry\\P\xF8\xEDli\x9A\\CoDMP.exe\r\n",
+                  "D:\\Hry\\Příliš\\CoDMP.exe"},
+        WriteCase{"windows_1250_new_key", "[Setting]\r\ncsloc=\xC8\r\n", "Setting", "ut",
+                  "C:\\Žluťoučký\\ut.exe",
+                  "[Setting]\r\ncsloc=\xC8\r\nut=C:\\\x8Elu\x9Dou\xE8k\xFD\\ut.exe\r\n",
+                  "C:\\Žluťoučký\\ut.exe"},
+        WriteCase{"windows_1250_new_section", "[Setting]\r\ncsloc=\xC8\r\n", "Nastavení", "cesta",
+                  "č", "[Setting]\r\ncsloc=\xC8\r\n[Nastaven\xED]\r\ncesta=\xE8\r\n", "č"},
+        WriteCase{"windows_1250_name_found_and_kept", "[S]\r\ncesta_\xE8=old\r\n", "s", "CESTA_Č",
+                  "new", "[S]\r\ncesta_\xE8=new\r\n", "new"},
+        WriteCase{"windows_1250_undefined_byte_written_back", "[S]\r\na=\x81\r\nk=1\r\n", "S", "k",
+                  QString(QChar(0x90)), "[S]\r\na=\x81\r\nk=\x90\r\n", QString(QChar(0x90))},
+        // ... unless a character has no byte there, or the bytes would read as UTF-8
+        // (C8 8A is also the UTF-8 of U+020A): then the line is UTF-8.
+        WriteCase{"windows_1250_file_character_outside", "[S]\r\na=\xC8\r\nk=cesta\r\n", "S", "k",
+                  "D:\\Игры\\x.exe",
+                  "[S]\r\na=\xC8\r\nk=D:\\\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B\\x.exe\r\n",
+                  "D:\\Игры\\x.exe"},
+        WriteCase{"windows_1250_bytes_that_read_as_utf8", "[S]\r\na=\xC8\r\nk=1\r\n", "S", "k",
+                  "ČŠ", "[S]\r\na=\xC8\r\nk=\xC4\x8C\xC5\xA0\r\n", "ČŠ"},
+        WriteCase{"windows_1250_name_goes_utf8_with_its_value", "[S]\r\ncesta_\xE8=old\r\n", "S",
+                  "cesta_č", "Ж", "[S]\r\ncesta_\xC4\x8D=\xD0\x96\r\n", "Ж"}),
     [](const ::testing::TestParamInfo<WriteCase> &tested) { return tested.param.label; });
 
 TEST_F(IniTest, InjectedLineBreakCreatesNoSectionOrKey) {
@@ -260,8 +376,78 @@ TEST_F(IniTest, SuccessiveWritesBuildTheSettingsFile) {
     file.write("Transparency", "enabled", "1");
     file.write("Sounds", "enabled", "1");
     EXPECT_EQ(shown(*readBytes(file.path())),
-              shown("[Setting]\r\ncsloc=C:\\hl.exe\r\nfirst=false\r\n\r\n"
-                    "[Sounds]\r\nenabled=1\r\n\r\n[Transparency]\r\nenabled=1\r\n"));
+              shown("[Setting]\r\ncsloc=C:\\hl.exe\r\nfirst=false\r\n"
+                    "[Sounds]\r\nenabled=1\r\n[Transparency]\r\nenabled=1\r\n"));
+}
+
+// The settings save into a data.dat that a Czech Windows wrote in windows-1250.
+TEST_F(IniTest, SettingsSaveIntoAWindows1250File) {
+    const IniFile file(pathOf("data.dat"));
+    writeBytes(file.path(), "; Nastaven\xED klienta\r\n"
+                            "[Setting]\r\n"
+                            "csloc=C:\\Hry\\\xC8"
+                            "e\x9Atina\\hl.exe\r\n"
+                            "codloc=cesta\r\n"
+                            "notshow=true\r\n"
+                            "[Sounds]\r\n"
+                            "enabled=1\r\n");
+    file.write("Setting", "csloc", QString::fromUtf8("C:\\Hry\\Čeština\\hl.exe"));
+    file.write("Setting", "codloc", QString::fromUtf8("D:\\Hry\\Příliš\\CoDMP.exe"));
+    file.write("Sounds", "enabled", "0");
+    file.write("Transparency", "enabled", "1");
+    file.write("Setting", "first", "false");
+
+    EXPECT_EQ(shown(*readBytes(file.path())), shown("; Nastaven\xED klienta\r\n"
+                                                    "[Setting]\r\n"
+                                                    "csloc=C:\\Hry\\\xC8"
+                                                    "e\x9Atina\\hl.exe\r\n"
+                                                    "codloc=D:\\Hry\\P\xF8\xEDli\x9A\\CoDMP.exe\r\n"
+                                                    "notshow=true\r\n"
+                                                    "first=false\r\n"
+                                                    "[Sounds]\r\n"
+                                                    "enabled=0\r\n"
+                                                    "[Transparency]\r\n"
+                                                    "enabled=1\r\n"));
+    EXPECT_EQ(file.read("Setting", "csloc", "cesta"),
+              QString::fromUtf8("C:\\Hry\\Čeština\\hl.exe"));
+    EXPECT_EQ(file.read("Setting", "codloc", "cesta"),
+              QString::fromUtf8("D:\\Hry\\Příliš\\CoDMP.exe"));
+    EXPECT_EQ(file.read("Setting", "notshow", "false"), "true");
+}
+
+// Writing the value a key holds touches nothing: no copy replaces the file (same
+// inode), its time stamp stays, and a read-only file raises no error.
+TEST_F(IniTest, ValueAlreadyHeldLeavesTheFileUntouched) {
+    const QString path = pathOf("data.dat");
+    const QByteArray bytes = "[Setting]\r\ncsloc=C:\\Hry\\\xC8"
+                             "e\x9Atina\\hl.exe\r\n"
+                             "first=\"false\"\r\nver=1.8.3\x1A";
+    writeBytes(path, bytes);
+    const QByteArray name = QFile::encodeName(path);
+    const struct timespec longAgo[2] = {{978307200, 0}, {978307200, 0}}; // 2001-01-01
+    ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), longAgo, 0), 0);
+    ASSERT_EQ(::chmod(name.constData(), 0444), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(name.constData(), &before), 0);
+
+    const IniFile file(path);
+    EXPECT_NO_THROW(file.write("setting", "CSLOC", QString::fromUtf8("C:\\Hry\\Čeština\\hl.exe")));
+    EXPECT_NO_THROW(file.write("Setting", "first", "false"));
+    EXPECT_NO_THROW(file.write("Setting", "ver", "1.8.3"));
+
+    struct stat after {};
+    ASSERT_EQ(::stat(name.constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, 978307200);
+    EXPECT_EQ(after.st_mtim.tv_nsec, 0);
+    EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+    EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+    EXPECT_EQ(readBytes(path), bytes);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"data.dat"});
+    // A new value still needs the write, which the read-only file refuses.
+    EXPECT_THROW(file.write("Setting", "ver", "1.8.4"), IniWriteError);
+    ::chmod(name.constData(), 0644);
 }
 
 TEST_F(IniTest, WriteKeepsPermissionsAndNewFilesFollowTheUmask) {

@@ -68,7 +68,8 @@ TEST_P(Launch, GameGetsTheWordsAndItsOwnFolder) {
     installRecorder(at(QString::fromUtf8(c.program)));
     const QString path = QString::fromUtf8(c.path).replace('%', dir.path());
 
-    ProcessLauncher().LaunchExecutable(path, QString::fromUtf8(c.parameters));
+    EXPECT_EQ(ProcessLauncher().LaunchExecutable(path, QString::fromUtf8(c.parameters)),
+              LaunchOutcome::Started);
 
     const std::vector<RecorderRecord> records = log.waitFor(1);
     ASSERT_EQ(records.size(), 1u);
@@ -149,29 +150,251 @@ TEST_F(LaunchTest, ProgramIsTheGivenFile) {
     EXPECT_EQ(records[0].program, at("games/hl"));
 }
 
-// Each bad path starts nothing and reports nothing; a good launch right after it is
-// the only record.
-TEST_F(LaunchTest, UnstartablePathsStartNothing) {
-    installRecorder(at("games/hl"));
-    QFile plain(at("games/readme.txt"));
-    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
-    plain.write("#!/bin/sh\ntouch pwned\n");
-    plain.close();
+void writeFile(const QString &path, const QByteArray &bytes,
+               QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+    file.close();
+    ASSERT_TRUE(file.setPermissions(permissions));
+}
 
-    const QStringList bad{
-        "cesta",        "", "   ", at("games/missing.exe"), at("games"), at("games/readme.txt"),
-        at("games/hl/")};
+// Each path that cannot start says why and starts nothing; a good launch right after
+// it is the only record.
+TEST_F(LaunchTest, UnstartablePathsSayWhyAndStartNothing) {
+    installRecorder(at("games/hl"));
+    writeFile(at("games/readme.txt"), "#!/bin/sh\ntouch pwned\n");
+    const std::pair<QString, LaunchOutcome> bad[] = {
+        {"cesta", LaunchOutcome::PathNotChosen},
+        {"", LaunchOutcome::PathNotChosen},
+        {"   ", LaunchOutcome::PathNotChosen},
+        {at("games/missing"), LaunchOutcome::FileMissing},
+        {at("games/missing.exe"), LaunchOutcome::FileMissing},
+        {at("games"), LaunchOutcome::FileMissing},
+        {at("games/hl/"), LaunchOutcome::FileMissing},
+        {at("games/readme.txt"), LaunchOutcome::NotExecutable},
+    };
     ProcessLauncher launcher;
-    for (const QString &path : bad) {
+    for (const auto &[path, outcome] : bad) {
         SCOPED_TRACE(path.toStdString());
-        launcher.LaunchExecutable(path, "+connect a:1");
-        launcher.LaunchExecutable(at("games/hl"), path);
+        EXPECT_EQ(launcher.LaunchExecutable(path, "+connect a:1"), outcome);
+        EXPECT_EQ(launcher.LaunchExecutable(at("games/hl"), path), LaunchOutcome::Started);
     }
-    const auto records = log.waitFor(bad.size());
-    ASSERT_EQ(records.size(), std::size_t(bad.size()));
+    const auto records = log.waitFor(std::size(bad));
+    ASSERT_EQ(records.size(), std::size(bad));
     for (const RecorderRecord &record : records)
         EXPECT_EQ(record.program, at("games/hl"));
     EXPECT_FALSE(QFileInfo::exists(at("games/pwned")));
+}
+
+// Marked executable but no program the system can run: no shell steps in.
+TEST_F(LaunchTest, FileTheSystemCannotRunIsRefused) {
+    writeFile(at("games/broken"), "touch pwned\n",
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(ProcessLauncher().LaunchExecutable(at("games/broken"), ""), LaunchOutcome::Refused);
+    EXPECT_FALSE(QFileInfo::exists(at("games/pwned")));
+}
+
+// ---- Windows programs ------------------------------------------------------------
+
+struct PlanCase {
+    const char *label;
+    const char *path; // "%" stands for the temporary folder
+    const char *wine; // the player's choice; empty: "wine" from PATH
+    LaunchOutcome outcome;
+    const char *program;
+    QStringList arguments;
+    const char *prefix;
+};
+
+// A world of files: a native game, Windows games in and out of a Wine prefix, a
+// folder that only looks like a prefix, a wine in bin/ (first in PATH) and one the
+// player put elsewhere.
+class PlanTest : public LaunchTest, public ::testing::WithParamInterface<PlanCase> {
+protected:
+    void SetUp() override {
+        LaunchTest::SetUp();
+        const auto exec = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        for (const char *file : {"bin/wine", "opt/wine-8/bin/wine64", "games/ut/ut-bin"})
+            writeFile(at(file),
+                      "\x7f"
+                      "ELF",
+                      exec);
+        for (const char *file : {"games/hl.exe", "games/UT2004.EXE", "games/Setup.Com",
+                                 "games/start.bat", "pfx/drive_c/Games/Call of Duty/CoDMP.exe",
+                                 "fake/drive_c/avp2/lithtech.exe", "games/notes.txt"})
+            writeFile(at(file), "MZ");
+        writeFile(at("pfx/system.reg"), "WINE REGISTRY Version 2\n");
+        QDir().mkpath(at("fake/drive_c"));
+    }
+};
+
+TEST_P(PlanTest, StartsAsThePlatformOpensTheFile) {
+    const PlanCase &c = GetParam();
+    const auto expand = [this](const char *text) {
+        return QString::fromUtf8(text).replace('%', dir.path());
+    };
+    QStringList arguments;
+    for (const QString &argument : c.arguments)
+        arguments << QString(argument).replace('%', dir.path());
+
+    const LaunchPlan plan = planLaunch(expand(c.path), "+connect h:1", expand(c.wine));
+
+    EXPECT_EQ(plan.outcome, c.outcome);
+    EXPECT_EQ(plan.program, expand(c.program));
+    EXPECT_EQ(plan.arguments, arguments);
+    EXPECT_EQ(plan.winePrefix, expand(c.prefix));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlanTest,
+    ::testing::Values(PlanCase{"native_game_directly",
+                               "%/games/ut/ut-bin",
+                               "",
+                               LaunchOutcome::Started,
+                               "%/games/ut/ut-bin",
+                               {"+connect", "h:1"},
+                               ""},
+                      PlanCase{"exe_through_wine_from_path",
+                               "%/games/hl.exe",
+                               "",
+                               LaunchOutcome::Started,
+                               "%/bin/wine",
+                               {"%/games/hl.exe", "+connect", "h:1"},
+                               ""},
+                      PlanCase{"suffix_in_any_case",
+                               "%/games/UT2004.EXE",
+                               "",
+                               LaunchOutcome::Started,
+                               "%/bin/wine",
+                               {"%/games/UT2004.EXE", "+connect", "h:1"},
+                               ""},
+                      PlanCase{"com_program",
+                               "%/games/Setup.Com",
+                               "",
+                               LaunchOutcome::Started,
+                               "%/bin/wine",
+                               {"%/games/Setup.Com", "+connect", "h:1"},
+                               ""},
+                      PlanCase{"batch_file",
+                               "%/games/start.bat",
+                               "",
+                               LaunchOutcome::Started,
+                               "%/bin/wine",
+                               {"%/games/start.bat", "+connect", "h:1"},
+                               ""},
+                      PlanCase{"inside_a_prefix",
+                               "%/pfx/drive_c/Games/Call of Duty/CoDMP.exe",
+                               "",
+                               LaunchOutcome::Started,
+                               "%/bin/wine",
+                               {"%/pfx/drive_c/Games/Call of Duty/CoDMP.exe", "+connect", "h:1"},
+                               "%/pfx"},
+                      PlanCase{"drive_c_alone_is_no_prefix",
+                               "%/fake/drive_c/avp2/lithtech.exe",
+                               "",
+                               LaunchOutcome::Started,
+                               "%/bin/wine",
+                               {"%/fake/drive_c/avp2/lithtech.exe", "+connect", "h:1"},
+                               ""},
+                      PlanCase{"chosen_wine_by_path",
+                               "%/games/hl.exe",
+                               "%/opt/wine-8/bin/wine64",
+                               LaunchOutcome::Started,
+                               "%/opt/wine-8/bin/wine64",
+                               {"%/games/hl.exe", "+connect", "h:1"},
+                               ""},
+                      PlanCase{"chosen_wine_by_name",
+                               "%/games/hl.exe",
+                               " wine ",
+                               LaunchOutcome::Started,
+                               "%/bin/wine",
+                               {"%/games/hl.exe", "+connect", "h:1"},
+                               ""},
+                      PlanCase{"chosen_wine_missing",
+                               "%/games/hl.exe",
+                               "%/opt/wine-9/bin/wine",
+                               LaunchOutcome::WineMissing,
+                               "",
+                               {},
+                               ""},
+                      PlanCase{"chosen_wine_not_in_path",
+                               "%/games/hl.exe",
+                               "wine-staging",
+                               LaunchOutcome::WineMissing,
+                               "",
+                               {},
+                               ""},
+                      PlanCase{"chosen_wine_not_a_program",
+                               "%/games/hl.exe",
+                               "%/games/notes.txt",
+                               LaunchOutcome::WineMissing,
+                               "",
+                               {},
+                               ""},
+                      PlanCase{"missing_exe_needs_no_wine",
+                               "%/games/cod.exe",
+                               "%/opt/none",
+                               LaunchOutcome::FileMissing,
+                               "",
+                               {},
+                               ""},
+                      PlanCase{"windows_game_not_marked_executable_is_fine",
+                               "%/games/hl.exe",
+                               "",
+                               LaunchOutcome::Started,
+                               "%/bin/wine",
+                               {"%/games/hl.exe", "+connect", "h:1"},
+                               ""},
+                      PlanCase{"other_file_not_executable",
+                               "%/games/notes.txt",
+                               "",
+                               LaunchOutcome::NotExecutable,
+                               "",
+                               {},
+                               ""}),
+    [](const ::testing::TestParamInfo<PlanCase> &tested) { return tested.param.label; });
+
+// The player's wine (here a recorder) gets the Windows program first, then the words,
+// in the game's folder, with the game's prefix.
+TEST_F(LaunchTest, ChosenWineRunsTheGameInItsPrefix) {
+    installRecorder(at("opt/wine"));
+    const QString game = at("pfx/drive_c/Games/CoD2/CoD2MP_s.exe");
+    writeFile(game, "MZ");
+    writeFile(at("pfx/system.reg"), "WINE REGISTRY Version 2\n");
+    qputenv("WINEPREFIX", QFile::encodeName(at("elsewhere")));
+
+    const LaunchOutcome outcome =
+        ProcessLauncher([this] {
+            return at("opt/wine");
+        }).LaunchExecutable(game, "+connect cod2.tarnhold.example:28980 +password ab cd");
+    qunsetenv("WINEPREFIX");
+
+    EXPECT_EQ(outcome, LaunchOutcome::Started);
+    const auto records = log.waitFor(1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].program, at("opt/wine"));
+    EXPECT_EQ(records[0].args, (QStringList{game, "+connect", "cod2.tarnhold.example:28980",
+                                            "+password", "ab", "cd"}));
+    EXPECT_EQ(QDir(records[0].cwd).canonicalPath(),
+              QDir(at("pfx/drive_c/Games/CoD2")).canonicalPath());
+    EXPECT_EQ(records[0].winePrefix, at("pfx"));
+}
+
+// Outside a prefix the player's own WINEPREFIX stays as it is.
+TEST_F(LaunchTest, GameOutsideAPrefixKeepsThePlayersWinePrefix) {
+    installRecorder(at("bin/wine"));
+    writeFile(at("games/hl.exe"), "MZ");
+    qputenv("WINEPREFIX", "/home/player/.wine-cs");
+    const LaunchOutcome outcome = ProcessLauncher().LaunchExecutable(at("games/hl.exe"), "x");
+    qunsetenv("WINEPREFIX");
+
+    EXPECT_EQ(outcome, LaunchOutcome::Started);
+    const auto records = log.waitFor(1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].args, (QStringList{at("games/hl.exe"), "x"}));
+    EXPECT_EQ(records[0].winePrefix, "/home/player/.wine-cs");
 }
 
 TEST_F(LaunchTest, TwoLaunchesStartTwoGames) {

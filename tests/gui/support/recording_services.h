@@ -22,10 +22,12 @@ struct Launch {
 
 class RecordingLauncher : public Launcher {
 public:
-    void LaunchExecutable(const QString &path, const QString &parameters) override {
+    LaunchOutcome LaunchExecutable(const QString &path, const QString &parameters) override {
         launches.push_back({path, parameters});
+        return outcome;
     }
     std::vector<Launch> launches;
+    LaunchOutcome outcome = LaunchOutcome::Started; // what every launch answers
 };
 
 class RecordingBrowser : public BrowserOpener {
