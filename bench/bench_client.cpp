@@ -241,6 +241,8 @@ int measure() {
     QDir().mkpath(games);
     QFile::copy(QStringLiteral(VORBIX_APP_DIR "/Vorbix"), folder + "/Vorbix");
     QFile::setPermissions(folder + "/Vorbix", QFile::permissions(VORBIX_APP_DIR "/Vorbix"));
+    QFile::copy(QStringLiteral(VORBIX_APP_DIR "/vorbix_webengine.so"),
+                folder + "/vorbix_webengine.so");
     QFile::copy(QStringLiteral(VORBIX_RECORDER), games + "hl");
     const QByteArray base = site.base().toUtf8();
     writeFile(folder + "/site.ini", "[Site]\nSiteBase=" + base + "\nSiteBaseBare=" + base +
