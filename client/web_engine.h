@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class QByteArray;
 class QString;
 class QUrl;
 class QWidget;
@@ -30,6 +31,8 @@ class WebEngine {
 public:
     virtual ~WebEngine() = default;
     virtual std::unique_ptr<EnginePage> createPage(const QString &name) = 0;
+    // The User-Agent that the pages send.
+    virtual QByteArray userAgent() const = 0;
 };
 
 // How pages reach the screen: through OpenGL, or composed by the CPU where the only

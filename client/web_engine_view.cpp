@@ -3,6 +3,9 @@
 #include "client/display_probe.h"
 
 #include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPluginLoader>
 #include <QPointer>
 #include <QUrl>
@@ -54,8 +57,12 @@ public:
     }
 
     void Refresh() override {
-        if (page_)
+        if (sleepsWithoutPage())
+            factory_.fetchWithoutEngine(url_);
+        else if (page_)
             page_->reload();
+        else if (pageDropped_)
+            loadWaiting();
     }
 
     QUrl url() const override { return url_; }
@@ -63,9 +70,12 @@ public:
 
     // Loads the page asked for, once the engine is there.
     void loadWaiting() {
-        if (!url_.isEmpty())
-            if (EnginePage *target = page())
-                target->load(url_);
+        if (url_.isEmpty())
+            return;
+        if (sleepsWithoutPage())
+            factory_.fetchWithoutEngine(url_);
+        else if (EnginePage *target = page())
+            target->load(url_);
     }
 
     // Shows the page, unless the view's window holds it back.
@@ -74,13 +84,23 @@ public:
             page_->showIn(container_);
     }
 
-    // Only shown pages sleep: the hidden statistics pages go on.
+    // A shown page sleeps and wakes to show its page current again. A page that is
+    // never seen has nothing to show on waking: it gives up its page, and with it
+    // the last use of the renderer, and is fetched plainly until the client wakes;
+    // its next load after that is made by the engine again.
     void setDormant(bool dormant) {
-        if (page_ && shown_)
-            page_->setDormant(dormant);
+        if (shown_) {
+            if (page_)
+                page_->setDormant(dormant);
+        } else if (dormant && page_) {
+            page_.reset();
+            pageDropped_ = true;
+        }
     }
 
 private:
+    bool sleepsWithoutPage() const { return !shown_ && factory_.dormant() && factory_.engine(); }
+
     EnginePage *page() {
         WebEngine *engine = factory_.engine();
         if (!page_ && engine && (container_ || !shown_)) {
@@ -96,6 +116,7 @@ private:
     bool shown_;
     QString name_;
     std::unique_ptr<EnginePage> page_;
+    bool pageDropped_ = false;
     QUrl url_;
 };
 
@@ -104,6 +125,7 @@ WebEngineViewFactory::WebEngineViewFactory(QString modulePath)
 
 // Pages go before the engine: they must not outlive its profile.
 WebEngineViewFactory::~WebEngineViewFactory() {
+    network_.reset();
     views_.clear();
     engine_.reset();
 }
@@ -175,6 +197,21 @@ void WebEngineViewFactory::setDormant(bool dormant) {
     dormant_ = dormant;
     for (const auto &view : views_)
         view->setDormant(dormant);
+}
+
+// The page alone: its style sheets, pictures and scripts are not fetched and nothing
+// of it runs. The answer is dropped.
+void WebEngineViewFactory::fetchWithoutEngine(const QUrl &url) {
+    if (url.isEmpty())
+        return;
+    if (!network_)
+        network_ = std::make_unique<QNetworkAccessManager>();
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, engine_->userAgent());
+    request.setRawHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,"
+                                   "image/webp,*/*;q=0.8");
+    QNetworkReply *reply = network_->get(request);
+    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 }
 
 WebView *WebEngineViewFactory::createView(QWidget *parent, const QString &name,

@@ -9,6 +9,9 @@
 #include <memory>
 #include <vector>
 
+class QNetworkAccessManager;
+class QUrl;
+
 namespace vorbix {
 
 class EngineWebView;
@@ -50,6 +53,10 @@ public:
 
     static QString defaultModulePath();
 
+    // Asks the site for the page at url as the engine would, without the engine:
+    // how the hidden pages reach the site while the client sleeps.
+    void fetchWithoutEngine(const QUrl &url);
+
 private:
     QString modulePath_;
     std::unique_ptr<WebEngine> engine_;
@@ -57,6 +64,7 @@ private:
     bool started_ = false;
     bool dormant_ = false;
     QList<const QWidget *> held_;
+    std::unique_ptr<QNetworkAccessManager> network_;
 };
 
 } // namespace vorbix

@@ -99,6 +99,7 @@ public:
     std::unique_ptr<EnginePage> createPage(const QString &name) override {
         return std::make_unique<QtEnginePage>(profile_, name);
     }
+    QByteArray userAgent() const override { return profile_.httpUserAgent().toUtf8(); }
 
 private:
     // Off the record: nothing of the pages is written to disk.

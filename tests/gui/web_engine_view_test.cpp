@@ -132,23 +132,24 @@ bool showsText(const WebView &view, const QString &text) {
     return QTest::qWaitFor([&] { return shownText(view).contains(text); }, 20000);
 }
 
-// Minimised: the shown page sleeps, asks nothing of the site and lets its renderer
-// go; the page that is never seen is refreshed as before. The restore brings the
-// shown page back, loaded anew.
+// Minimised: the shown page sleeps and asks nothing of the site, the page that is
+// never seen is still asked for at every refresh, and no renderer is left. The
+// restore brings the shown page back, loaded anew; the hidden one is not loaded
+// again until its next refresh.
 TEST_F(WebEngineViewTest, ShownPagesSleepWhileHiddenPagesGoOn) {
     window.show();
     factory.start();
     WebView *shown = factory.createView(&window, "WebBrowser1", QRect(0, 0, 200, 100));
     WebView *hidden = factory.createHiddenView(&window, "WebBrowser5");
     shown->Navigate(url("/a.php"));
+    hidden->Navigate(url("/b.php"));
     ASSERT_TRUE(showsText(*shown, "status"));
+    ASSERT_TRUE(requested("/b.php", 1));
     ASSERT_EQ(rendererProcesses(), 1);
 
     factory.setDormant(true);
     EXPECT_TRUE(QTest::qWaitFor([] { return rendererProcesses() == 0; }, 10000))
-        << "the sleeping page kept its renderer";
-    hidden->Navigate(url("/b.php"));
-    ASSERT_TRUE(requested("/b.php", 1));
+        << "the sleeping pages kept their renderer";
     for (int times = 2; times <= 3; ++times) {
         hidden->Refresh();
         EXPECT_TRUE(requested("/b.php", times)) << "the hidden page stopped";
@@ -156,10 +157,15 @@ TEST_F(WebEngineViewTest, ShownPagesSleepWhileHiddenPagesGoOn) {
     shown->Refresh();
     QTest::qWait(500);
     EXPECT_EQ(server.hits("/a.php"), 1) << "a sleeping page reached the site";
+    EXPECT_EQ(server.hits("/b.php"), 3);
+    EXPECT_EQ(rendererProcesses(), 0);
 
     factory.setDormant(false);
     EXPECT_TRUE(requested("/a.php", 2)) << "the restore did not load the page again";
     EXPECT_TRUE(showsText(*shown, "status"));
+    EXPECT_EQ(server.hits("/b.php"), 3) << "the restore loaded the hidden page";
+    hidden->Refresh();
+    EXPECT_TRUE(requested("/b.php", 4));
 }
 
 // A page that failed before the minimise, and one asked for while minimised, load
