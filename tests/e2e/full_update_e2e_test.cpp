@@ -185,8 +185,8 @@ TEST_F(FullUpdateEndToEnd, TheClientHandsOverAndTheUpdaterInstallsTheReleaseAndR
         EXPECT_EQ(readFile(appFile(name)), bytes);
     }
     QStringList expected =
-        Cues + QStringList{"Vorbix",     "vorbix_update", "site.ini",        "data.dat",
-                           "update.dat", "version.inf",   "readme-1.8.4.txt"};
+        Cues + QStringList{"Vorbix",   "vorbix_webengine.so", "vorbix_update", "site.ini",
+                           "data.dat", "update.dat",          "version.inf",   "readme-1.8.4.txt"};
     QStringList found = QDir(app).entryList(QDir::Files | QDir::Hidden);
     expected.sort();
     found.sort();
