@@ -23,6 +23,13 @@ public:
         page_.setObjectName(name);
         QObject::connect(&page_, &QWebEnginePage::loadFinished,
                          [this](bool ok) { loadedOk_ = ok; });
+        // Minimising a window shows its views once more on the way, which wakes
+        // their pages: a sleeping page goes back to sleep.
+        QObject::connect(&page_, &QWebEnginePage::visibleChanged, &page_, [this](bool visible) {
+            if (dormant_ && visible)
+                QMetaObject::invokeMethod(
+                    &page_, [this] { sleep(); }, Qt::QueuedConnection);
+        });
     }
 
     // The view goes first: it must not show a page that is gone.
@@ -64,7 +71,8 @@ public:
 private:
     // Only a page that is not visible may be discarded.
     void sleep() {
-        if (wanted_.isEmpty())
+        if (!dormant_ || wanted_.isEmpty() ||
+            page_.lifecycleState() == QWebEnginePage::LifecycleState::Discarded)
             return;
         page_.setVisible(false);
         page_.setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
