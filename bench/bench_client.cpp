@@ -1,13 +1,20 @@
 // The client as a player meets it, against the demo site on loopback under an X
-// server (the caller's DISPLAY, or an Xvfb of our own):
+// server (the caller's DISPLAY, or Xvfb of our own: once bare and once with the
+// openbox window manager, since minimising needs one):
 //  - time from process start until the start-up window shows, and until the main
 //    window shows (the start-up chain done), median of several starts;
 //  - total PSS of Vorbix and its web engine processes 10 s after start;
+//  - minimised after a join: total PSS 60 s after the minimise, the counter and
+//    statistics requests the site saw meanwhile, and, with a window manager, the
+//    time from a restore until the shown pages were asked for again;
 //  - time from a click on a join button until the started program has run.
+// XQF (Debian's server browser without web views), where installed, is measured
+// alike for scale: its first window and its PSS 10 s after start.
 // Vorbix reports its moments on standard output when VORBIX_TRACE is set.
 
 #include "tests/support/process_tree.h"
 #include "tests/support/recorder_log.h"
+#include "tests/support/test_http_server.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -33,6 +40,9 @@ namespace {
 constexpr int StartRounds = 7;
 constexpr int JoinRounds = 15;
 constexpr int MemorySettleMs = 10000;
+constexpr int MinimisedMs = 60000;
+const QString MainTitle = QStringLiteral("Tarnhold Game Client - 1.8.3");
+const QString Xqf = QStringLiteral("/usr/games/xqf");
 
 // Thrown, so that the X server, the site and Vorbix started here are stopped.
 [[noreturn]] void fail(const QString &why) {
@@ -64,10 +74,21 @@ void writeFile(const QString &path, const QByteArray &bytes) {
         fail("cannot write " + path);
 }
 
-// An X server for the run when the caller has none.
+void stop(QProcess &process) {
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+}
+
+// The X server of one pass: the caller's, or an Xvfb of our own, with openbox on it
+// when asked for.
 class Display {
 public:
-    Display() {
+    explicit Display(bool windowManager) {
         if (!qEnvironmentVariableIsEmpty("DISPLAY"))
             return;
         for (int number = 90; number < 110; ++number) {
@@ -81,63 +102,63 @@ public:
                    clock.elapsed() < 10000)
                 QThread::msleep(20);
             qputenv("DISPLAY", name.toUtf8());
+            if (windowManager) {
+                windowManager_.start("openbox", {});
+                QThread::msleep(2000);
+            }
             return;
         }
         fail("no free display for Xvfb");
     }
     ~Display() {
+        stop(windowManager_);
         if (xvfb_.state() != QProcess::NotRunning) {
-            xvfb_.terminate();
-            xvfb_.waitForFinished(5000);
+            stop(xvfb_);
+            qunsetenv("DISPLAY");
         }
     }
+    static bool callers() { return !qEnvironmentVariableIsEmpty("DISPLAY"); }
 
 private:
     QProcess xvfb_;
+    QProcess windowManager_;
 };
 
-// The demo site server over a copy of the site, on a free loopback port.
+// The demo site over a copy of its folder, on a free loopback port, counting the
+// requests by path.
 class DemoSite {
 public:
     explicit DemoSite(const QString &root) {
         copyTree(QStringLiteral(VORBIX_SOURCE_DIR "/site/www"), root);
         // The release on offer is this one: no new version window in the way.
         writeFile(root + "/serverstatus/update/version.inf", "[Setting]\r\nver=1.8.3\r\n");
-        server_.start(QStringLiteral(VORBIX_SITE_SERVER), {"--root", root});
-        if (!server_.waitForStarted() || !server_.waitForReadyRead(10000))
-            fail("the demo site did not start");
-        const auto match = QRegularExpression("Listening on (http://\\S+)")
-                               .match(QString::fromUtf8(server_.readLine()));
-        if (!match.hasMatch())
-            fail("the demo site did not say where it listens");
-        base_ = match.captured(1);
+        server_.serveFolder(root);
     }
-    ~DemoSite() {
-        server_.kill();
-        server_.waitForFinished();
-    }
-    const QString &base() const { return base_; }
+    QString base() const { return server_.baseUrl(); }
+    int hits(const char *path) const { return server_.hits(path); }
 
 private:
-    QProcess server_;
-    QString base_;
+    vorbix::test::TestHttpServer server_;
 };
 
-// One running Vorbix in its own app folder.
+// One running program, Vorbix unless told otherwise, in its own app folder.
 class Client {
 public:
-    explicit Client(const QString &app) {
+    explicit Client(const QString &app, const QString &program = QString(),
+                    const QString &home = QString()) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("VORBIX_TRACE", "1");
         environment.remove("QT_QPA_PLATFORM");
+        if (!home.isEmpty())
+            environment.insert("HOME", home);
         process_.setProcessEnvironment(environment);
         process_.setReadChannel(QProcess::StandardOutput);
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         process_.setStandardErrorFile(QProcess::nullDevice());
         started_ = now();
-        process_.start(app + "/Vorbix", {});
+        process_.start(program.isEmpty() ? app + "/Vorbix" : program, {});
         if (!process_.waitForStarted())
-            fail("Vorbix did not start");
+            fail("the program did not start");
     }
     ~Client() {
         process_.kill();
@@ -195,8 +216,25 @@ qint64 totalPssKb(qint64 root, int *processes) {
     return total;
 }
 
+void printPss(const char *what, qint64 pid, const char *target) {
+    int processes = 0;
+    const qint64 pss = totalPssKb(pid, &processes);
+    std::printf("  %s %.1f MB in %d processes%s\n", what, pss / 1024.0, processes, target);
+}
+
+void sleepUntil(qint64 moment) {
+    QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, moment - now())));
+}
+
 void xdotool(const QStringList &args) {
     QProcess::execute("xdotool", args);
+}
+
+QString xdotoolFirst(const QStringList &args) {
+    QProcess search;
+    search.start("xdotool", args);
+    search.waitForFinished();
+    return QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
 }
 
 // The X window of the visible window with this title; waits up to 10 s for it.
@@ -204,11 +242,7 @@ QString windowId(const QString &title) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 10000) {
-        QProcess search;
-        search.start("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
-        search.waitForFinished();
-        const QString id =
-            QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+        const QString id = xdotoolFirst({"search", "--onlyvisible", "--name", "^" + title + "$"});
         if (!id.isEmpty())
             return id;
         QThread::msleep(50);
@@ -216,75 +250,148 @@ QString windowId(const QString &title) {
     fail("no window " + title);
 }
 
-} // namespace
-
-int measure();
-
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    try {
-        return measure();
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "bench_client: %s\n", error.what());
-        return 1;
-    }
+void printMedian(const char *what, const std::vector<double> &values, const char *target) {
+    std::printf("  %s median %.0f ms (min %.0f, max %.0f%s)\n", what, median(values),
+                *std::min_element(values.begin(), values.end()),
+                *std::max_element(values.begin(), values.end()), target);
 }
 
-int measure() {
-    Display display;
-    QTemporaryDir work;
-    DemoSite site(work.filePath("www"));
+// An app folder with Vorbix, its web engine module, a site.ini for the site and a
+// game (the recorder) for the first Counter-Strike row.
+struct AppFolder {
+    QString folder;
+    QString games;
+};
 
-    const QString folder = work.filePath("app");
-    const QString games = work.filePath("games/cs/");
-    QDir().mkpath(folder);
-    QDir().mkpath(games);
-    QFile::copy(QStringLiteral(VORBIX_APP_DIR "/Vorbix"), folder + "/Vorbix");
-    QFile::setPermissions(folder + "/Vorbix", QFile::permissions(VORBIX_APP_DIR "/Vorbix"));
-    QFile::copy(QStringLiteral(VORBIX_RECORDER), games + "hl");
-    const QByteArray base = site.base().toUtf8();
-    writeFile(folder + "/site.ini", "[Site]\nSiteBase=" + base + "\nSiteBaseBare=" + base +
-                                        "\nForumBase=" + base + "/forum\nAuthorPageUrl=" + base +
-                                        "/author/\n");
-    writeFile(folder + "/data.dat", "[Setting]\r\nfirst=false\r\ncsloc=" + games.toUtf8() +
-                                        "hl\r\n[Sounds]\r\nenabled=0\r\n");
+AppFolder prepareApp(const QTemporaryDir &work, const QString &base) {
+    AppFolder app{work.filePath("app"), work.filePath("games/cs/")};
+    QDir().mkpath(app.folder);
+    QDir().mkpath(app.games);
+    for (const char *file : {"/Vorbix", "/vorbix_webengine.so"}) {
+        QFile::copy(QStringLiteral(VORBIX_APP_DIR) + file, app.folder + file);
+        QFile::setPermissions(app.folder + file,
+                              QFile::permissions(QStringLiteral(VORBIX_APP_DIR) + file));
+    }
+    QFile::copy(QStringLiteral(VORBIX_RECORDER), app.games + "hl");
+    const QByteArray b = base.toUtf8();
+    writeFile(app.folder + "/site.ini", "[Site]\nSiteBase=" + b + "\nSiteBaseBare=" + b +
+                                            "\nForumBase=" + b + "/forum\nAuthorPageUrl=" + b +
+                                            "/author/\n");
+    writeFile(app.folder + "/data.dat", "[Setting]\r\nfirst=false\r\ncsloc=" + app.games.toUtf8() +
+                                            "hl\r\n[Sounds]\r\nenabled=0\r\n");
+    return app;
+}
 
-    std::printf("bench_client: Vorbix against the demo site at %s\n", base.constData());
+void measureStarts(const AppFolder &app) {
     std::vector<double> startupShown, mainShown;
     for (int round = 0; round < StartRounds; ++round) {
-        Client client(folder);
+        Client client(app.folder);
         const auto startup = client.waitFor("startup-window-shown");
         const auto shown = client.waitFor("main-window-shown");
-        if (!startup || !shown)
-            fail("a start did not reach the main window");
+        if (!startup || !shown) {
+            // Told, not hidden: the medians are of the starts that got there.
+            std::printf("  a start did not reach the %s window within 30 s\n",
+                        startup ? "main" : "start-up");
+            continue;
+        }
         startupShown.push_back(double(*startup));
         mainShown.push_back(double(*shown));
     }
-    std::printf("  start-up window shown: median %.0f ms (min %.0f, max %.0f; target 300)\n",
-                median(startupShown), *std::min_element(startupShown.begin(), startupShown.end()),
-                *std::max_element(startupShown.begin(), startupShown.end()));
-    std::printf("  main window shown:     median %.0f ms (min %.0f, max %.0f; target 1000)\n",
-                median(mainShown), *std::min_element(mainShown.begin(), mainShown.end()),
-                *std::max_element(mainShown.begin(), mainShown.end()));
+    if (startupShown.empty())
+        fail("no start reached the main window");
+    printMedian("start-up window shown:", startupShown, "; target 150");
+    printMedian("main window shown:    ", mainShown, "; target 800");
 
-    {
-        Client client(folder);
-        if (!client.waitFor("main-window-shown"))
-            fail("the measured start did not reach the main window");
-        QThread::msleep(std::max<qint64>(0, client.started() + MemorySettleMs - now()));
-        int processes = 0;
-        const qint64 pss = totalPssKb(client.pid(), &processes);
-        std::printf("  total PSS after 10 s:  %.1f MB in %d processes (target 200)\n", pss / 1024.0,
-                    processes);
+    Client client(app.folder);
+    if (!client.waitFor("main-window-shown"))
+        fail("the measured start did not reach the main window");
+    sleepUntil(client.started() + MemorySettleMs);
+    printPss("total PSS after 10 s: ", client.pid(), " (target 180)");
+}
+
+// XQF's first window, from its start until a window of its process is on screen.
+void measureXqf(const QTemporaryDir &work) {
+    if (!QFileInfo(Xqf).isExecutable()) {
+        std::printf("  (XQF is not installed: Debian package xqf)\n");
+        return;
     }
+    const QString home = work.filePath("xqf-home");
+    QDir().mkpath(home);
+    std::vector<double> shown;
+    // The first start writes XQF's settings; it is not counted.
+    for (int round = 0; round <= StartRounds; ++round) {
+        Client xqf(home, Xqf, home);
+        QElapsedTimer clock;
+        clock.start();
+        while (xdotoolFirst({"search", "--onlyvisible", "--pid", QString::number(xqf.pid())})
+                   .isEmpty()) {
+            if (clock.elapsed() > 20000)
+                fail("XQF showed no window");
+            QThread::msleep(5);
+        }
+        if (round > 0)
+            shown.push_back(double(now() - xqf.started()));
+        if (round == StartRounds) {
+            sleepUntil(xqf.started() + MemorySettleMs);
+            printPss("XQF PSS after 10 s:   ", xqf.pid(), "");
+        }
+    }
+    printMedian("XQF first window:     ", shown, "");
+}
 
+// The statistics requests that the client makes by itself.
+const char *const StatisticsPaths[] = {"/serverstatus/statistic/pocet.inc",
+                                       "/serverstatus/statistic/online/online.inc",
+                                       "/serverstatus/statistic/online/"};
+
+// A join minimises the client 1.8 s later; 60 s after that its footprint is taken,
+// and the statistics requests of that minute counted. With a window manager the
+// client is then restored, timed until the status page is asked for again.
+void measureMinimised(const AppFolder &app, const DemoSite &site, bool windowManager) {
+    Client client(app.folder);
+    if (!client.waitFor("main-window-shown"))
+        fail("the minimise run did not reach the main window");
+    const QString window = windowId(MainTitle);
+    xdotool({"windowmove", windowId("Tarnhold - Novinky / News"), "900", "700"});
+    QThread::msleep(300);
+    xdotool({"mousemove", "--window", window, "133", "122", "click", "1"});
+    if (!client.waitFor("join-click"))
+        fail("the join click reached no join");
+    const qint64 minimised = now() + 1800;
+    std::map<const char *, int> before;
+    sleepUntil(minimised);
+    for (const char *path : StatisticsPaths)
+        before[path] = site.hits(path);
+    sleepUntil(minimised + MinimisedMs);
+    printPss("minimised, PSS at 60 s:", client.pid(), " (target 80)");
+    std::printf("  requests while minimised (60 s):");
+    for (const char *path : StatisticsPaths)
+        std::printf(" %s %d;", path, site.hits(path) - before[path]);
+    std::printf("\n");
+    if (!windowManager)
+        return;
+
+    const int statusLoads = site.hits("/serverstatus/index.php");
+    const qint64 restore = now();
+    xdotool({"windowactivate", window});
+    QElapsedTimer clock;
+    clock.start();
+    while (site.hits("/serverstatus/index.php") == statusLoads && clock.elapsed() < 10000)
+        QThread::msleep(5);
+    if (site.hits("/serverstatus/index.php") == statusLoads)
+        fail("the restore did not load the status page again");
+    std::printf("  restore to status page requested: %lld ms (target: shown within 1000)\n",
+                static_cast<long long>(now() - restore));
+}
+
+void measureJoins(const AppFolder &app, const QTemporaryDir &work) {
     // The recorder finds its log through Vorbix's environment: named before the start.
     vorbix::testing::RecorderLog log(work.filePath("recorder.log"));
     log.exportToEnvironment();
-    Client joiner(folder);
+    Client joiner(app.folder);
     if (!joiner.waitFor("main-window-shown"))
         fail("the join run did not reach the main window");
-    const QString window = windowId("Tarnhold Game Client - 1.8.3");
+    const QString window = windowId(MainTitle);
     // The news window opens over the list: move it out of the way.
     xdotool({"windowmove", windowId("Tarnhold - Novinky / News"), "900", "700"});
     QThread::msleep(300);
@@ -306,15 +413,13 @@ int measure() {
         joins.push_back(double(ran - *click));
         QThread::msleep(200);
     }
-    std::printf("  click to started game: median %.0f ms (min %.0f, max %.0f; target 50)\n",
-                median(joins), *std::min_element(joins.begin(), joins.end()),
-                *std::max_element(joins.begin(), joins.end()));
+    printMedian("click to started game:", joins, "; target 50");
 
     // For scale: the same program started by this small process, measured alike.
     std::vector<double> baseline;
     for (int round = 0; round < JoinRounds; ++round) {
         const qint64 start = now();
-        QProcess::startDetached(games + "hl", {"-game", "cstrike"}, games);
+        QProcess::startDetached(app.games + "hl", {"-game", "cstrike"}, app.games);
         if (log.waitFor(std::size_t(JoinRounds + round + 1)).size() !=
             std::size_t(JoinRounds + round + 1))
             fail("the recorder did not run");
@@ -323,5 +428,42 @@ int measure() {
     }
     std::printf("  (the recorder started from a small process: median %.0f ms)\n",
                 median(baseline));
+}
+
+} // namespace
+
+int measure();
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    try {
+        return measure();
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "bench_client: %s\n", error.what());
+        return 1;
+    }
+}
+
+int measure() {
+    QTemporaryDir work;
+    DemoSite site(work.filePath("www"));
+    const AppFolder app = prepareApp(work, site.base());
+    std::printf("bench_client: Vorbix against the demo site at %s\n", qPrintable(site.base()));
+
+    const bool ownDisplays = !Display::callers();
+    for (const bool windowManager : {false, true}) {
+        if (windowManager && !ownDisplays)
+            break;
+        Display display(windowManager);
+        std::printf(" %s\n", !ownDisplays    ? "on the caller's display"
+                             : windowManager ? "Xvfb with openbox"
+                                             : "Xvfb without a window manager");
+        measureStarts(app);
+        measureXqf(work);
+        measureMinimised(app, site, windowManager || !ownDisplays);
+        // Clicks reach a window that a window manager has minimised nowhere.
+        if (!windowManager)
+            measureJoins(app, work);
+    }
     return 0;
 }

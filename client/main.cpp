@@ -24,6 +24,7 @@ int main(int argc, char **argv) {
     }
     vorbix::WebEngineViewFactory::prepareEngine();
     QApplication app(argc, argv);
+    vorbix::WebEngineViewFactory::applicationCreated();
     app.setWindowIcon(QIcon(QStringLiteral(":/pictures/vorbix.svg")));
     vorbix::AppFolder::set(QCoreApplication::applicationDirPath());
 

@@ -442,6 +442,12 @@ void TForm1::closeEvent(QCloseEvent *event) {
     QCoreApplication::quit();
 }
 
+void TForm1::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        client_.services().webViews.setDormant(isMinimized());
+}
+
 // A stage that falls due while a download runs (a counter refresh) waits for its
 // end: its timer stays on and ticks again.
 void TForm1::Timer6Timer() {

@@ -101,6 +101,8 @@ protected:
     // The first show runs the start-up behind the modal start-up window.
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Minimised, by the client or the window manager: the shown pages sleep.
+    void changeEvent(QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -34,6 +34,10 @@ public:
     // start-up), and a web widget added to a window makes the platform re-create it.
     virtual void holdViews(QWidget *window) { Q_UNUSED(window); }
     virtual void releaseViews(QWidget *window) { Q_UNUSED(window); }
+
+    // While the client is minimised its shown pages may sleep, giving their memory
+    // back; waking shows them current again. Pages that are never seen go on.
+    virtual void setDormant(bool dormant) { Q_UNUSED(dormant); }
 };
 
 } // namespace vorbix

@@ -7,7 +7,7 @@ packages=(build-essential cmake ninja-build pkg-config
           libsodium-dev libssl-dev libgl1-mesa-dri libgtest-dev googletest
           xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core trayer pulseaudio curl
           clang-format libbenchmark-dev dbus-daemon libcpp-httplib-dev wine gcc-mingw-w64-x86-64
-          qstat)
+          qstat libxcb1-dev openbox xqf)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -19,6 +19,9 @@ protected:
         QDir().mkpath(siteRoot);
         ASSERT_TRUE(QFile::copy(VORBIX_APP_DIR "/Vorbix", app + "/Vorbix"));
         QFile::setPermissions(app + "/Vorbix", QFile::permissions(VORBIX_APP_DIR "/Vorbix"));
+        // The web engine module, which Vorbix loads from its own folder.
+        ASSERT_TRUE(
+            QFile::copy(VORBIX_APP_DIR "/vorbix_webengine.so", app + "/vorbix_webengine.so"));
     }
 
     void TearDown() override {

@@ -124,8 +124,9 @@ TEST_F(FullUpdateEndToEnd, TheClientHandsOverAndTheUpdaterInstallsTheReleaseAndR
         EXPECT_EQ(readFile(appFile(name)), bytes);
     }
     QStringList expected =
-        Cues + QStringList{"Vorbix",     "vorbix_update", "site.ini",         "data.dat",
-                           "update.dat", "version.inf",   "readme-1.8.4.txt", "release.dat"};
+        Cues + QStringList{"Vorbix",     "vorbix_webengine.so", "vorbix_update", "site.ini",
+                           "data.dat",   "update.dat",          "version.inf",   "readme-1.8.4.txt",
+                           "release.dat"};
     QStringList found = QDir(app).entryList(QDir::Files | QDir::Hidden);
     expected.sort();
     found.sort();

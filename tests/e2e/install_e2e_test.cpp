@@ -41,6 +41,7 @@ const QStringList InstalledFiles{
     ".local/share/vorbix/tada3.wav",
     ".local/share/vorbix/uninstall.sh",
     ".local/share/vorbix/vorbix_update",
+    ".local/share/vorbix/vorbix_webengine.so",
 };
 
 // The desktop entry's action per server row: its name, its title and what it runs

@@ -1,6 +1,7 @@
 // The statistics counters against a real loopback site.
 #include "common/download.h"
 #include "tests/gui/support/client_fixture.h"
+#include "tests/gui/support/shown_main_window.h"
 #include "tests/support/test_http_server.h"
 
 #include <QLabel>
@@ -135,6 +136,27 @@ TEST_F(CountersTest, RefreshReloadsTheOnlinePageOnly) {
     EXPECT_EQ(view("WebBrowser4")->navigations.size(), 1u);
     EXPECT_EQ(server.hits(AccessPath), 3);
     EXPECT_EQ(server.hits(OnlinePath), 3);
+}
+
+// Minimised, the client lets its shown pages sleep, yet the counters and the online
+// page go on at every refresh; the restore wakes the pages.
+TEST_F(CountersTest, MinimisedClientKeepsCountingWhileItsPagesSleep) {
+    serve("1", "2");
+    firstPass();
+    ASSERT_TRUE(showMainWindow(main()));
+    main().minimiseClient();
+    ASSERT_TRUE(main().isMinimized());
+    EXPECT_TRUE(services_.webViews.dormant);
+    serve("5", "6");
+    main().onlinecounterTimer();
+    EXPECT_EQ(server.hits(AccessPath), 2);
+    EXPECT_EQ(server.hits(OnlinePath), 2);
+    EXPECT_EQ(view("WebBrowser5")->refreshes, 1);
+    EXPECT_EQ(access()->text(), "5");
+    EXPECT_EQ(online()->text(), "6");
+
+    main().restoreClient();
+    EXPECT_FALSE(services_.webViews.dormant);
 }
 
 TEST_F(CountersTest, FileDeletedBetweenRefreshesChangesNothingVisible) {

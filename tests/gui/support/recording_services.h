@@ -83,6 +83,9 @@ class RecordingWebViewFactory : public WebViewFactory {
 public:
     WebView *createView(QWidget *parent, const QString &name, const QRect &geometry) override;
     WebView *createHiddenView(QObject *owner, const QString &name) override;
+    void setDormant(bool sleeping) override { dormant = sleeping; }
+
+    bool dormant = false;
 
     // The view created under this name (the first one if a name repeats), or null.
     RecordingWebView *view(const QString &name) const;
