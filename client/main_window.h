@@ -60,6 +60,14 @@ public:
     void Timer2Timer();        // end of the join lock-out
     void Timer3Timer();        // minimise after a join
 
+    // A timer of the start-up chain or shownew may tick now: not while a download runs
+    // (its timer stays on and ticks again) and never once the client is closing (its
+    // timer goes off).
+    bool mayTick(QTimer *timer);
+    // True from the first close request on; one during the start-up takes effect once
+    // the start-up window has closed.
+    bool closing() const { return closing_; }
+
     // Minimises the client (all its windows), as the minimise button does.
     void minimiseClient();
     // Restores a minimised client; the tray icon's left click.
@@ -111,12 +119,16 @@ private:
     QList<QWidget *> clientWindows();
     void setProgress(int position);
     void finishStartup();
+    void nextStage(QTimer *stage);
+    void closeAfterStartup();
 
     Client &client_;
     std::unique_ptr<HoverTarget> hover_;
     std::unique_ptr<StatisticsCounters> counters_;
     std::unique_ptr<ServerList> serverList_;
     bool shownBefore_ = false;
+    bool startingUp_ = false;
+    bool closing_ = false;
 };
 
 } // namespace vorbix
