@@ -89,7 +89,7 @@ int main(int argc, char **argv) {
 
     vorbix::httpd::HttpServer server;
     server.serveFolder("/", served);
-    if (!server.listen(0, vorbix::httpd::HttpServer::Threading::OwnThread)) {
+    if (!server.listen()) {
         std::fprintf(stderr, "bench_download: cannot listen on 127.0.0.1\n");
         return 1;
     }

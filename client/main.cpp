@@ -3,6 +3,7 @@
 #include "client/main_window.h"
 #include "client/settings_store.h"
 #include "client/startup_window.h"
+#include "client/status_command.h"
 #include "client/web_engine_view.h"
 #include "common/app_folder.h"
 #include "common/launcher.h"
@@ -13,6 +14,9 @@
 #include <QIcon>
 
 int main(int argc, char **argv) {
+    // A command of its own ends before the web engine or any window is set up.
+    if (const auto status = vorbix::statusCommand(argc, argv))
+        return vorbix::runStatusCommand(argc, argv, *status);
     if (vorbix::isJoinCommand(argc, argv)) {
         QCoreApplication app(argc, argv);
         vorbix::AppFolder::set(QCoreApplication::applicationDirPath());

@@ -3,6 +3,7 @@
 #include "client/client_app.h"
 #include "client/counters.h"
 #include "client/hover_model.h"
+#include "client/live_status.h"
 #include "client/news_window.h"
 #include "client/server_list.h"
 #include "client/startup_steps.h"
@@ -233,6 +234,7 @@ TForm1::TForm1(Client &client, QWidget *parent)
                                                   WebBrowser4, WebBrowser5});
     createTimers();
     createTray();
+    liveStatus_ = std::make_unique<LiveStatus>(client_, *this);
     for (Picture *part : findChildren<Picture *>())
         connect(part, &Picture::moved, this,
                 [this, part] { pointerMovedOver(part->objectName()); });
@@ -434,6 +436,7 @@ void TForm1::showEvent(QShowEvent *event) {
         closeAfterStartup();
         return;
     }
+    askServers();
     QTimer::singleShot(0, this, [] { traceEvent("main-window-shown"); });
 }
 
@@ -536,10 +539,19 @@ void TForm1::Timer5Timer() {
         ->setText(QLocale::system().toString(QTime::currentTime(), longTimeFormat()));
 }
 
-// Once the client is closing, a refresh would only bring back the counter files.
+// Once the client is closing, a refresh would only bring back the counter files. The
+// servers are asked first: their round runs while the counters download.
 void TForm1::onlinecounterTimer() {
-    if (!closing_)
-        counters_->refresh();
+    if (closing_)
+        return;
+    askServers();
+    counters_->refresh();
+}
+
+// Only while the window is shown: minimised, a game is running.
+void TForm1::askServers() {
+    if (isVisible() && !isMinimized())
+        liveStatus_->startRound();
 }
 
 void TForm1::Timer2Timer() {

@@ -13,6 +13,7 @@ class QTimer;
 namespace vorbix {
 
 class Client;
+class LiveStatus;
 class ServerList;
 class StatisticsCounters;
 class WebView;
@@ -67,6 +68,8 @@ public:
     // True from the first close request on; one during the start-up takes effect once
     // the start-up window has closed.
     bool closing() const { return closing_; }
+    // The servers' own status on the rows and in the tray hint.
+    LiveStatus &liveStatus() { return *liveStatus_; }
 
     // Minimises the client (all its windows), as the minimise button does.
     void minimiseClient();
@@ -121,11 +124,13 @@ private:
     void finishStartup();
     void nextStage(QTimer *stage);
     void closeAfterStartup();
+    void askServers();
 
     Client &client_;
     std::unique_ptr<HoverTarget> hover_;
     std::unique_ptr<StatisticsCounters> counters_;
     std::unique_ptr<ServerList> serverList_;
+    std::unique_ptr<LiveStatus> liveStatus_;
     bool shownBefore_ = false;
     bool startingUp_ = false;
     bool closing_ = false;

@@ -4,8 +4,9 @@
 # release.manifest; docs/release-manifest.md) into the demo site's update folder and makes
 # the app folder trust its key. The serial is one more than the one already published
 # there: 1 for the fresh demo site of every run, which an app folder that installed it
-# before still accepts (only a lower serial is refused). The key pair is made once per build dir and stays
-# there (build dirs are never committed).
+# before still accepts (only a lower serial is refused). The app folder may be the
+# build's or an installed one (~/.local/share/vorbix); the release tool is the build's.
+# The key pair is made once per build dir and stays there (build dirs are never committed).
 set -euo pipefail
 
 if [ $# -ne 3 ]; then
@@ -15,7 +16,7 @@ fi
 build=$1
 site_root=$2
 app=$3
-tool=$app/vorbix_release
+tool=$build/app/vorbix_release
 [ -x "$tool" ] || { echo "$0: $tool is missing; build first" >&2; exit 1; }
 
 key_dir=$build/release-key

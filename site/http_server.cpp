@@ -4,28 +4,29 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QHostAddress>
 #include <QMutex>
-#include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <httplib.h>
+#include <mutex>
+#include <optional>
+#include <sys/socket.h>
+#include <thread>
 
 namespace vorbix::httpd {
 
 namespace {
 
-constexpr qsizetype MaxHeaderBytes = 16 * 1024;
-constexpr qint64 MaxRequestBodyBytes = 1024 * 1024;
+constexpr size_t MaxRequestBodyBytes = 1024 * 1024;
 constexpr qint64 ChunkBytes = 256 * 1024;
-constexpr qint64 HighWaterBytes = 1024 * 1024; // queued in the socket before we wait
-constexpr int RequestTimeoutMs = 15000;        // a client that never finishes its request
 constexpr int ThrottleTickMs = 50;
+// Connections served at once. A stalled answer holds its thread, and a browser opens
+// several connections that it may never use.
+constexpr size_t WorkerThreads = 32;
 
 QByteArray reasonPhrase(int status) {
     static const QHash<int, QByteArray> phrases{
@@ -41,52 +42,11 @@ QByteArray reasonPhrase(int status) {
         {404, "Not Found"},
         {405, "Method Not Allowed"},
         {413, "Content Too Large"},
-        {431, "Request Header Fields Too Large"},
         {500, "Internal Server Error"},
         {501, "Not Implemented"},
         {503, "Service Unavailable"},
     };
     return phrases.value(status, "Status");
-}
-
-bool hasHeader(const HeaderList &headers, const QByteArray &name) {
-    return std::any_of(headers.begin(), headers.end(), [&](const auto &header) {
-        return header.first.compare(name, Qt::CaseInsensitive) == 0;
-    });
-}
-
-// Parses "METHOD target HTTP/1.x" and the header lines; false when malformed.
-bool parseRequestHead(const QByteArray &head, Request &request) {
-    QList<QByteArray> lines = head.split('\n');
-    for (QByteArray &line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-    }
-    const QList<QByteArray> parts = lines.value(0).split(' ');
-    if (parts.size() != 3 || parts[0].isEmpty() || !parts[2].startsWith("HTTP/1."))
-        return false;
-    request.method = parts[0];
-    QByteArray target = parts[1];
-    if (target.startsWith("http://")) { // absolute form, as a proxy-aware client sends it
-        const qsizetype slash = target.indexOf('/', 7);
-        target = slash < 0 ? QByteArray("/") : target.mid(slash);
-    }
-    if (!target.startsWith('/'))
-        return false;
-    const qsizetype question = target.indexOf('?');
-    request.query = question < 0 ? QByteArray() : target.mid(question + 1);
-    request.path = QByteArray::fromPercentEncoding(question < 0 ? target : target.left(question));
-    if (request.path.contains('\0'))
-        return false;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        if (lines[i].isEmpty())
-            continue;
-        const qsizetype colon = lines[i].indexOf(':');
-        if (colon <= 0)
-            return false;
-        request.headers.append({lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
-    }
-    return true;
 }
 
 } // namespace
@@ -152,6 +112,175 @@ QByteArray Response::mimeFor(const QString &fileName) {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// What the fault fields need beyond one answer: stalled bodies wait here until the test
+// resumes them, and every wait ends when the server stops.
+class Pacing {
+public:
+    // False when the server stops first.
+    bool waitForResume() {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return resumed_ || stopping_; });
+        return !stopping_;
+    }
+
+    // False when the server stops during the pause.
+    bool pause(std::chrono::milliseconds duration) {
+        std::unique_lock lock(mutex_);
+        return !wake_.wait_for(lock, duration, [this] { return stopping_; });
+    }
+
+    void resume() { set(resumed_); }
+    void stop() { set(stopping_); }
+    bool resumed() const {
+        std::lock_guard lock(mutex_);
+        return resumed_;
+    }
+
+private:
+    void set(bool &flag) {
+        {
+            std::lock_guard lock(mutex_);
+            flag = true;
+        }
+        wake_.notify_all();
+    }
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool resumed_ = false;
+    bool stopping_ = false;
+};
+
+// The body of one answer as cpp-httplib asks for it, piece by piece from an offset.
+// Each fault is one step of next(): it may end the connection, hold it, or cut the
+// next piece short.
+class BodySender {
+public:
+    BodySender(const Response &response, Pacing &pacing)
+        : response_(response)
+        , pacing_(pacing) {}
+
+    // False when the file cannot be read.
+    bool open() {
+        if (response_.filePath.isEmpty())
+            return true;
+        file_.setFileName(response_.filePath);
+        return file_.open(QIODevice::ReadOnly);
+    }
+
+    qint64 size() const { return file_.isOpen() ? file_.size() : response_.body.size(); }
+
+    // Writes the piece at `offset`; false cuts the connection.
+    bool next(qint64 offset, httplib::DataSink &sink) {
+        if (offset == response_.closeAfterBytes)
+            return false;
+        if (offset == response_.stallAfterBytes && !pacing_.waitForResume())
+            return false;
+        qint64 want = std::min(ChunkBytes, size() - offset);
+        want = upTo(want, offset, response_.closeAfterBytes);
+        if (!pacing_.resumed())
+            want = upTo(want, offset, response_.stallAfterBytes);
+        if (response_.throttleBytesPerSec > 0) {
+            if (!pacing_.pause(std::chrono::milliseconds(ThrottleTickMs)))
+                return false;
+            want = std::min(
+                want, std::max<qint64>(1, response_.throttleBytesPerSec * ThrottleTickMs / 1000));
+        }
+        const QByteArray piece = read(offset, want);
+        if (piece.isEmpty()) // the file shrank under us: end as a broken transfer
+            return false;
+        return sink.write(piece.constData(), static_cast<size_t>(piece.size()));
+    }
+
+private:
+    // A piece never runs past a fault's mark, so that the fault hits it exactly.
+    static qint64 upTo(qint64 want, qint64 offset, qint64 mark) {
+        return mark > offset ? std::min(want, mark - offset) : want;
+    }
+
+    QByteArray read(qint64 offset, qint64 length) {
+        if (!file_.isOpen())
+            return response_.body.mid(offset, length);
+        return file_.seek(offset) ? file_.read(length) : QByteArray();
+    }
+
+    Response response_;
+    Pacing &pacing_;
+    QFile file_;
+};
+
+Request fromLibrary(const httplib::Request &in) {
+    Request request;
+    request.method = QByteArray::fromStdString(in.method);
+    QByteArray path = QByteArray::fromStdString(in.path);
+    if (path.startsWith("http://")) { // absolute form, as a proxy-aware client sends it
+        const qsizetype slash = path.indexOf('/', 7);
+        path = slash < 0 ? QByteArray("/") : path.mid(slash);
+    }
+    request.path = path;
+    const qsizetype question = static_cast<qsizetype>(in.target.find('?'));
+    if (question >= 0)
+        request.query = QByteArray::fromStdString(in.target.substr(question + 1));
+    for (const auto &[name, value] : in.headers)
+        request.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
+    request.body = QByteArray::fromStdString(in.body);
+    return request;
+}
+
+// Hands our answer to cpp-httplib: status, headers and a body provider.
+void toLibrary(Response response, Pacing &pacing, httplib::Response &out) {
+    auto sender = std::make_shared<BodySender>(response, pacing);
+    if (!sender->open()) {
+        response = Response::error(404);
+        sender = std::make_shared<BodySender>(response, pacing);
+    }
+    out.status = response.status;
+    std::string contentType = "application/octet-stream";
+    for (const auto &[name, value] : response.headers) {
+        if (name.compare("Content-Type", Qt::CaseInsensitive) == 0)
+            contentType = value.toStdString();
+        else
+            out.set_header(name.toStdString(), value.toStdString());
+    }
+    // cpp-httplib answers HEAD with the same headers and never asks for the body.
+    if (response.sendLength) {
+        out.set_content_provider(static_cast<size_t>(sender->size()), contentType,
+                                 [sender](size_t offset, size_t, httplib::DataSink &sink) {
+                                     return sender->next(static_cast<qint64>(offset), sink);
+                                 });
+    } else {
+        out.set_content_provider(contentType, [sender](size_t offset, httplib::DataSink &sink) {
+            if (static_cast<qint64>(offset) >= sender->size()) {
+                sink.done();
+                return true;
+            }
+            return sender->next(static_cast<qint64>(offset), sink);
+        });
+    }
+}
+
+std::optional<Response> refusalOf(const httplib::Request &in) {
+    if (in.method != "GET" && in.method != "HEAD" && in.method != "POST") {
+        Response refusal = Response::error(405);
+        refusal.headers.append({QByteArray("Allow"), QByteArray("GET, HEAD, POST")});
+        return refusal;
+    }
+    if (!in.has_header("Content-Length"))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 length =
+        QByteArray::fromStdString(in.get_header_value("Content-Length")).trimmed().toLongLong(&ok);
+    if (!ok || length < 0)
+        return Response::error(400);
+    if (length > static_cast<qint64>(MaxRequestBodyBytes))
+        return Response::error(413);
+    return std::nullopt;
+}
+
+} // namespace
+
 struct HttpServer::Impl {
     struct Route {
         QByteArray prefix;
@@ -165,182 +294,15 @@ struct HttpServer::Impl {
     int total = 0;
     QHash<QByteArray, int> perPath;
 
-    QThread *thread = nullptr;   // only with Threading::OwnThread
-    QPointer<QTcpServer> server; // lives on the serving thread
+    httplib::Server server;
+    std::thread thread;
     std::atomic<quint16> boundPort{0};
-    std::atomic<bool> stallsReleased{false}; // set by resumeStalled: later answers never stall
+    std::atomic<bool> listenEnded{false};
+    Pacing pacing;
 
     Response answer(const Request &request);
-    void accept(QTcpSocket *socket);
+    void serve(const httplib::Request &in, httplib::Response &out);
 };
-
-namespace {
-
-// One client connection: reads one request, writes one response, closes.
-class Connection : public QObject {
-public:
-    Connection(QTcpSocket *socket, std::function<Response(const Request &)> answer)
-        : QObject(socket)
-        , socket_(socket)
-        , answer_(std::move(answer)) {
-        connect(socket_, &QTcpSocket::readyRead, this, &Connection::readRequest);
-        connect(socket_, &QTcpSocket::bytesWritten, this, &Connection::pump);
-        connect(socket_, &QTcpSocket::disconnected, socket_, &QObject::deleteLater);
-        requestTimer_.setSingleShot(true);
-        connect(&requestTimer_, &QTimer::timeout, this, &Connection::drop);
-        requestTimer_.start(RequestTimeoutMs);
-        throttleTimer_.setInterval(ThrottleTickMs);
-        connect(&throttleTimer_, &QTimer::timeout, this, [this] {
-            allowance_ +=
-                std::max<qint64>(1, response_.throttleBytesPerSec * ThrottleTickMs / 1000);
-            pump();
-        });
-    }
-
-    // Also releases a connection that has not reached its stall yet.
-    void resume() {
-        response_.stallAfterBytes = -1;
-        if (!stalled_)
-            return;
-        stalled_ = false;
-        pump();
-    }
-
-private:
-    void drop() {
-        finished_ = true;
-        socket_->abort();
-        socket_->deleteLater();
-    }
-
-    void readRequest() {
-        if (writing_) {
-            socket_->readAll(); // one request per connection; ignore anything after it
-            return;
-        }
-        buffer_ += socket_->readAll();
-        if (headLength_ < 0) {
-            const qsizetype end = buffer_.indexOf("\r\n\r\n");
-            if (end < 0) {
-                if (buffer_.size() > MaxHeaderBytes)
-                    respond(Response::error(431));
-                return;
-            }
-            if (end > MaxHeaderBytes)
-                return respond(Response::error(431));
-            headLength_ = end + 4;
-            if (!parseRequestHead(buffer_.left(end), request_))
-                return respond(Response::error(400));
-            if (!request_.header("Transfer-Encoding").isEmpty())
-                return respond(Response::error(501));
-            bool ok = true;
-            const QByteArray length = request_.header("Content-Length");
-            bodyLength_ = length.isEmpty() ? 0 : length.toLongLong(&ok);
-            if (!ok || bodyLength_ < 0)
-                return respond(Response::error(400));
-            if (bodyLength_ > MaxRequestBodyBytes)
-                return respond(Response::error(413));
-        }
-        if (buffer_.size() - headLength_ < bodyLength_)
-            return;
-        request_.body = buffer_.mid(headLength_, bodyLength_);
-        buffer_.clear();
-        respond(routed());
-    }
-
-    Response routed() {
-        const QByteArray &method = request_.method;
-        if (method != "GET" && method != "HEAD" && method != "POST") {
-            Response refusal = Response::error(405);
-            refusal.headers.append({QByteArray("Allow"), QByteArray("GET, HEAD, POST")});
-            return refusal;
-        }
-        try {
-            return answer_(request_);
-        } catch (const std::exception &) {
-            return Response::error(500);
-        }
-    }
-
-    void respond(Response response) {
-        requestTimer_.stop();
-        writing_ = true;
-        response_ = std::move(response);
-        qint64 length = response_.body.size();
-        if (!response_.filePath.isEmpty()) {
-            file_.setFileName(response_.filePath);
-            if (!file_.open(QIODevice::ReadOnly)) {
-                response_ = Response::error(404);
-                length = response_.body.size();
-            } else {
-                length = file_.size();
-            }
-        }
-        bodyLength_ = request_.method == "HEAD" ? 0 : length;
-
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(response_.status) + ' ' +
-                          reasonPhrase(response_.status) + "\r\n";
-        for (const auto &[name, value] : response_.headers)
-            head += name + ": " + value + "\r\n";
-        if (response_.sendLength && !hasHeader(response_.headers, "Content-Length"))
-            head += "Content-Length: " + QByteArray::number(length) + "\r\n";
-        head += "Connection: close\r\n\r\n";
-        socket_->write(head);
-        if (response_.throttleBytesPerSec > 0)
-            throttleTimer_.start();
-        pump();
-    }
-
-    // Writes body chunks while the socket's queue is short; bytesWritten calls again.
-    void pump() {
-        if (!writing_ || finished_)
-            return;
-        while (socket_->bytesToWrite() < HighWaterBytes) {
-            qint64 limit = bodyLength_;
-            if (response_.closeAfterBytes >= 0)
-                limit = std::min(limit, response_.closeAfterBytes);
-            if (response_.stallAfterBytes >= 0)
-                limit = std::min(limit, response_.stallAfterBytes);
-            qint64 want = std::min(ChunkBytes, limit - sent_);
-            if (response_.throttleBytesPerSec > 0)
-                want = std::min(want, allowance_);
-            if (want <= 0)
-                break;
-            const QByteArray chunk =
-                file_.isOpen() ? file_.read(want) : response_.body.mid(sent_, want);
-            if (chunk.isEmpty()) // the file shrank under us: end as a broken transfer
-                return drop();
-            socket_->write(chunk);
-            sent_ += chunk.size();
-            allowance_ -= chunk.size();
-        }
-        if (sent_ == bodyLength_ || sent_ == response_.closeAfterBytes) {
-            finished_ = true;
-            throttleTimer_.stop();
-            socket_->disconnectFromHost(); // sends what is queued, then closes
-        } else if (sent_ == response_.stallAfterBytes) {
-            stalled_ = true;
-        }
-    }
-
-    QTcpSocket *socket_;
-    std::function<Response(const Request &)> answer_;
-    QTimer requestTimer_;
-    QTimer throttleTimer_;
-    QByteArray buffer_;
-    qsizetype headLength_ = -1;
-    qint64 bodyLength_ = 0;
-    Request request_;
-    Response response_;
-    QFile file_;
-    qint64 sent_ = 0;
-    qint64 allowance_ = 0;
-    bool writing_ = false;
-    bool finished_ = false;
-    bool stalled_ = false;
-};
-
-} // namespace
 
 Response HttpServer::Impl::answer(const Request &request) {
     Handler handler;
@@ -363,64 +325,75 @@ Response HttpServer::Impl::answer(const Request &request) {
     }
     if (observe)
         observe(request);
-    Response response = handler ? handler(request) : Response::error(404);
-    if (stallsReleased)
-        response.stallAfterBytes = -1;
-    return response;
+    try {
+        return handler ? handler(request) : Response::error(404);
+    } catch (const std::exception &) {
+        return Response::error(500);
+    }
 }
 
-void HttpServer::Impl::accept(QTcpSocket *socket) {
-    new Connection(socket, [this](const Request &request) { return answer(request); });
+void HttpServer::Impl::serve(const httplib::Request &in, httplib::Response &out) {
+    const Request request = fromLibrary(in);
+    const Response response = request.path.contains('\0') ? Response::error(400) : answer(request);
+    toLibrary(response, pacing, out);
 }
 
 HttpServer::HttpServer()
-    : d(std::make_unique<Impl>()) {}
-
-HttpServer::~HttpServer() {
-    if (d->thread) {
-        QMetaObject::invokeMethod(
-            d->server, [this] { delete d->server; }, Qt::BlockingQueuedConnection);
-        d->thread->quit();
-        d->thread->wait();
-        delete d->thread;
-    } else {
-        delete d->server;
-    }
+    : d(std::make_unique<Impl>()) {
+    httplib::Server &server = d->server;
+    server.new_task_queue = [] {
+        return new httplib::ThreadPool(WorkerThreads);
+    };
+    server.set_keep_alive_max_count(1);
+    server.set_payload_max_length(MaxRequestBodyBytes);
+    // Not cpp-httplib's SO_REUSEPORT: a port in use must stay refused.
+    server.set_socket_options([](int socket) {
+        const int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
+    // Refusals that need no body: answered before cpp-httplib would read (and wait for)
+    // a body that is not wanted.
+    server.set_pre_routing_handler([this](const httplib::Request &in, httplib::Response &out) {
+        const std::optional<Response> refusal = refusalOf(in);
+        if (!refusal)
+            return httplib::Server::HandlerResponse::Unhandled;
+        toLibrary(*refusal, d->pacing, out);
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    const auto serve = [this](const httplib::Request &in, httplib::Response &out) {
+        d->serve(in, out);
+    };
+    server.Get(".*", serve);
+    server.Post(".*", serve);
 }
 
-bool HttpServer::listen(quint16 port, Threading threading) {
-    auto *server = new QTcpServer;
-    if (!server->listen(QHostAddress::LocalHost, port)) {
-        delete server;
+HttpServer::~HttpServer() {
+    close();
+}
+
+bool HttpServer::listen(quint16 port) {
+    httplib::Server &server = d->server;
+    const int bound = port == 0 ? server.bind_to_any_port("127.0.0.1")
+                                : (server.bind_to_port("127.0.0.1", port) ? port : -1);
+    if (bound <= 0)
         return false;
-    }
-    d->boundPort = server->serverPort();
-    d->server = server;
-    if (threading == Threading::OwnThread) {
-        d->thread = new QThread;
-        d->thread->setObjectName("httpd");
-        server->moveToThread(d->thread);
-        d->thread->start();
-    }
-    QObject::connect(server, &QTcpServer::newConnection, server, [this, server] {
-        while (QTcpSocket *socket = server->nextPendingConnection())
-            d->accept(socket);
+    d->boundPort = static_cast<quint16>(bound);
+    d->thread = std::thread([this] {
+        d->server.listen_after_bind();
+        d->listenEnded = true;
     });
-    return true;
+    // stop() only reaches a server that runs: wait until it does.
+    while (!server.is_running() && !d->listenEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return server.is_running();
 }
 
 void HttpServer::close() {
-    if (!d->server)
+    d->pacing.stop();
+    if (!d->thread.joinable())
         return;
-    const auto stop = [server = d->server] {
-        server->close();
-        for (QTcpSocket *socket : server->findChildren<QTcpSocket *>())
-            socket->abort();
-    };
-    if (d->thread)
-        QMetaObject::invokeMethod(d->server, stop, Qt::BlockingQueuedConnection);
-    else
-        stop();
+    d->server.stop();
+    d->thread.join();
 }
 
 quint16 HttpServer::port() const {
@@ -473,15 +446,7 @@ int HttpServer::requestCount(const QByteArray &path) const {
 }
 
 void HttpServer::resumeStalled() {
-    if (!d->server)
-        return;
-    d->stallsReleased = true;
-    QMetaObject::invokeMethod(d->server, [server = d->server] {
-        for (QObject *child : server->findChildren<QObject *>()) {
-            if (auto *connection = dynamic_cast<Connection *>(child))
-                connection->resume();
-        }
-    });
+    d->pacing.resume();
 }
 
 Response HttpServer::fileFromFolder(const QString &folder, const QByteArray &relativePath,

@@ -17,13 +17,13 @@ struct Request {
     QByteArray path;  // percent-decoded, without the query
     QByteArray query; // raw text after '?', empty when none
     HeaderList headers;
-    QByteArray body; // only with a Content-Length (bounded), e.g. a posted form
+    QByteArray body; // a posted form, at most 1 MiB
 
     // Value of the first header of that name (case-insensitive), empty when absent.
     QByteArray header(const QByteArray &name) const;
 };
 
-// One answer. The body is either held bytes or a file streamed in chunks. The fault
+// One answer. The body is either held bytes or a file streamed in pieces. The fault
 // fields script misbehaviour for tests; they apply to the body bytes actually sent.
 struct Response {
     int status = 200;
@@ -50,27 +50,24 @@ struct Response {
 
 using Handler = std::function<Response(const Request &)>;
 
-// A small HTTP/1.1 server on 127.0.0.1 (never any other address), one response per
-// connection ("Connection: close"). Handlers are registered by exact path or by path
-// prefix (the longest matching prefix wins; an exact route beats any prefix). Unrouted
-// paths answer 404, bad requests 400, methods other than GET/HEAD/POST 405, header
-// blocks over 16 KiB 431. Files stream with write back-pressure, so a large file costs
-// little memory.
+// An HTTP/1.1 server on 127.0.0.1 (never any other address), built on cpp-httplib, one
+// response per connection ("Connection: close"). Handlers are registered by exact path
+// or by path prefix (the longest matching prefix wins; an exact route beats any
+// prefix). Unrouted paths answer 404, methods other than GET/HEAD/POST 405. Bodies
+// stream in pieces, so a large file costs little memory.
 //
-// The server runs on the thread that calls listen(), or on a thread of its own when
-// asked (so a synchronous client on the caller's thread never starves it). Routes may
-// be added and counters read from any thread at any time.
+// The server answers on threads of its own (several connections at once), so a
+// synchronous client on the caller's thread never starves it. Handlers run on those
+// threads; routes may be added and counters read from any thread at any time.
 class HttpServer {
 public:
-    enum class Threading { CallerThread, OwnThread };
-
     HttpServer();
     ~HttpServer();
     HttpServer(const HttpServer &) = delete;
     HttpServer &operator=(const HttpServer &) = delete;
 
     // port 0 picks a free port. False when the port cannot be bound.
-    bool listen(quint16 port = 0, Threading threading = Threading::CallerThread);
+    bool listen(quint16 port = 0);
     quint16 port() const;
     // Stops listening and cuts every open connection; the counters stay readable.
     void close();
@@ -87,7 +84,7 @@ public:
     // Runs before every routed request (e.g. a site-wide access counter).
     void onRequest(std::function<void(const Request &)> observer);
 
-    int requestCount() const;                       // every request that was parsed
+    int requestCount() const;                       // every GET, HEAD or POST received
     int requestCount(const QByteArray &path) const; // requests for this exact path
     // Lets every connection stalled by stallAfterBytes go on with the rest of its body;
     // connections that have not stalled yet, and later ones, no longer stall.

@@ -6,6 +6,7 @@ namespace {
 
 using enum Host;
 using enum ParameterForm;
+using enum query::Protocol;
 
 constexpr QRect joining(int left, int top, int height = 14) {
     return {left, top, 81, height};
@@ -35,46 +36,48 @@ const GroupHeading Groups[] = {
 const ServerRow Rows[] = {
     {"TH^AIM/AWP", "Label9", {40, 115}, "Image14", "Image23", {130, 112}, "Panel1", joining(136, 116),
      "", none, "Image57", "Image69", {16, 112}, "ip1", "Edit5", "Image68", addressAt(129, 111),
-     "StaticText1", CounterStrike, CsA, 27016, "tada.wav"},
+     "StaticText1", CounterStrike, CsA, 27016, 27016, A2s, "tada.wav"},
     {"TH^CLASSIC", "Label10", {40, 139}, "Image15", "Image22", {130, 136}, "Panel2", joining(136, 139),
      "", none, "Image58", "Image73", {16, 136}, "ip2", "Edit6", "Image72", addressAt(129, 135),
-     "StaticText1", CounterStrike, CsA, 27015, "tada.wav"},
+     "StaticText1", CounterStrike, CsA, 27015, 27015, A2s, "tada.wav"},
     {"TH^FUN", "Label11", {40, 163}, "Image16", "Image24", {130, 160}, "Panel3", joining(136, 163),
      "", none, "Image59", "Image74", {16, 160}, "ip3", "Edit7", "Image85", addressAt(129, 159),
-     "StaticText1", CounterStrike, CsA, 27018, "tada.wav"},
+     "StaticText1", CounterStrike, CsA, 27018, 27018, A2s, "tada.wav"},
     {"TH^GunGame", "Label12", {40, 187}, "Image17", "Image25", {130, 184}, "Panel4", joining(136, 187),
      "", none, "Image60", "Image75", {16, 184}, "ip4", "Edit8", "Image88", addressAt(129, 183),
-     "StaticText1", CounterStrike, CsB, 27112, "tada.wav"},
+     "StaticText1", CounterStrike, CsB, 27112, 27112, A2s, "tada.wav"},
     {"TH^RENT", "Label14", {40, 211}, "Image18", "Image26", {130, 208}, "Panel5", joining(136, 211),
      "Edit1", password(100, 207, 30), "Image61", "Image76", {16, 208}, "ip5", "Edit9", "Image91",
-     addressAt(129, 207), "StaticText1", CounterStrike, CsB, 27101, "tada.wav"},
+     addressAt(129, 207), "StaticText1", CounterStrike, CsB, 27101, 27101, A2s, "tada.wav"},
     {"CoD Hurtgen rifle only", "Label18", {40, 258}, "Image35", "Image40", {177, 256}, "Panel6",
      joining(184, 259), "", none, "Image62", "Image77", {16, 255}, "ip6", "Edit10", "Image94",
-     addressAt(176, 255), "StaticText2", Connect, Cod, 28963, "tada2.wav"},
+     addressAt(176, 255), "StaticText2", Connect, Cod, 28963, 28963, GetStatus, "tada2.wav"},
     {"CoD RENT", "Label22", {41, 286}, "Image36", "Image41", {177, 283}, "Panel7", joining(184, 285, 16),
      "Edit3", password(110, 278, 32), "Image63", "Image78", {16, 280}, "ip7", "Edit11", "Image97",
-     addressAt(176, 281), "StaticText2", Connect, Cod, 28965, "tada2.wav"},
+     addressAt(176, 281), "StaticText2", Connect, Cod, 28965, 28965, GetStatus, "tada2.wav"},
     {"CoD2 1.0 Public server", "Label27", {41, 333}, "Image48", "Image50", {177, 330}, "Panel11",
      joining(184, 333), "", none, "Image64", "Image79", {16, 327}, "ip8", "Edit12", "Image100",
-     addressAt(176, 329), "StaticText3", Connect, Cod2, 28971, "tada2.wav"},
+     addressAt(176, 329), "StaticText3", Connect, Cod2, 28971, 28971, GetStatus, "tada2.wav"},
     {"COD2 v1.0 RENT", "Label28", {41, 355}, "Image49", "Image51", {177, 353}, "Panel12",
      joining(184, 357), "Edit4", password(144, 352, 30), "Image65", "Image80", {16, 352}, "ip9",
-     "Edit13", "Image103", addressAt(176, 354), "StaticText3", Connect, Cod2, 28981, "tada2.wav"},
+     "Edit13", "Image103", addressAt(176, 354), "StaticText3", Connect, Cod2, 28981, 28981, GetStatus,
+     "tada2.wav"},
     {"CoD2 1.3 No fog", "Label30", {41, 401}, "Image38", "Image42", {184, 402}, "Panel8",
      joining(192, 405), "", none, "Image66", "Image81", {16, 401}, "ip10", "Edit14", "Image106",
-     addressAt(183, 403), "StaticText4", Connect, Cod2, 28970, "tada2.wav"},
+     addressAt(183, 403), "StaticText4", Connect, Cod2, 28970, 28970, GetStatus, "tada2.wav"},
     {"COD2 v1.3 RENT", "Label31", {41, 430}, "Image39", "Image43", {184, 429}, "Panel9",
      joining(192, 433), "Edit2", password(143, 426, 35), "Image67", "Image82", {16, 426}, "ip11",
-     "Edit15", "Image109", addressAt(183, 430, 20), "StaticText4", Connect, Cod2, 28980, "tada2.wav"},
+     "Edit15", "Image109", addressAt(183, 430, 20), "StaticText4", Connect, Cod2, 28980, 28980,
+     GetStatus, "tada2.wav"},
     {"AVP2", "Label43", {41, 475}, "Image118", "Image119", {130, 473}, "Panel10", joining(136, 476),
      "", none, "Image120", "Image121", {16, 473}, "ipavp", "Edit16", "Image124", addressAt(129, 472),
-     "StaticText5", Avp2, Avp, 27888, "tada3.wav"},
+     "StaticText5", Avp2, Avp, 27888, 27888, GameSpy, "tada3.wav"},
     {"UT", "Label48", {42, 530}, "Image146", "Image148", {130, 525}, "Panel13", joining(136, 529),
      "", none, "Image136", "Image129", {17, 527}, "iput", "Edit17", "Image142", addressAt(129, 525),
-     "StaticText7", HostPort, Unreal, 7777, "tada3.wav"},
+     "StaticText7", HostPort, Unreal, 7777, 7778, GameSpy, "tada3.wav"},
     {"UT2004", "Label49", {41, 576}, "Image147", "Image149", {130, 576}, "Panel14", joining(136, 579),
      "", none, "Image138", "Image139", {16, 573}, "iput2004", "Edit18", "Image145",
-     addressAt(129, 576), "StaticText8", HostPort, Unreal, 8778, "tada3.wav"},
+     addressAt(129, 576), "StaticText8", HostPort, Unreal, 8778, 8779, Ut2004, "tada3.wav"},
 };
 
 const VoiceTool Tools[] = {
@@ -145,6 +148,17 @@ QString parameterString(const ServerRow &row, const SiteConfig &site, const QStr
 
 QString address(const ServerRow &row, const SiteConfig &site) {
     return hostName(site, row.host) + QLatin1Char(':') + QString::number(row.port);
+}
+
+query::Target queryTarget(const ServerRow &row, const SiteConfig &site) {
+    return {hostName(site, row.host), row.queryPort, row.protocol};
+}
+
+QList<query::Target> queryTargets(const SiteConfig &site) {
+    QList<query::Target> targets;
+    for (const ServerRow &row : Rows)
+        targets << queryTarget(row, site);
+    return targets;
 }
 
 } // namespace vorbix::catalogue

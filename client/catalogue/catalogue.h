@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/site_config.h"
+#include "query/round.h"
 
 #include <QPoint>
 #include <QRect>
@@ -61,6 +62,10 @@ struct ServerRow {
     ParameterForm form;
     Host host;
     int port;
+    // Where and how the server answers status queries: on the game port, except
+    // the Unreal games, which answer on the game port + 1.
+    quint16 queryPort;
+    query::Protocol protocol;
     const char *cue;
 };
 
@@ -86,6 +91,10 @@ std::span<const VoiceTool> voiceTools();
 QString parameterString(const ServerRow &row, const SiteConfig &site, const QString &password);
 // Host, colon and port: what the row's address box shows.
 QString address(const ServerRow &row, const SiteConfig &site);
+
+// The server of a row as the status queries ask it; all fourteen in row order.
+query::Target queryTarget(const ServerRow &row, const SiteConfig &site);
+QList<query::Target> queryTargets(const SiteConfig &site);
 
 inline bool hasPassword(const ServerRow &row) {
     return row.passwordBox[0] != '\0';

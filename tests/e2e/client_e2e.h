@@ -55,5 +55,28 @@ protected:
 };
 
 inline const QString MainTitle = QStringLiteral("Tarnhold Game Client - 1.8.3");
+inline const QString NewVersionTitle = QStringLiteral("New version of Vorbix avaible!");
+inline const QString UpdaterTitle = QStringLiteral("Vorbix Updater - 1.1.1112");
+inline const QString ReleaseTool = QStringLiteral(VORBIX_APP_DIR "/vorbix_release");
+
+// Middles of the update's controls, in their windows' client coordinates.
+inline constexpr QPoint YesButton{8 + 60, 134 + 11};    // "Ano / Yes" of the new version window
+inline constexpr QPoint StartButton{8 + 44, 108 + 13};  // updater "Start"
+inline constexpr QPoint ExitButton{103 + 45, 108 + 13}; // updater "Exit"
+inline constexpr QPoint LogBox{215 + 7, 113 + 8};       // updater "Log"
+
+// The sound cues that a build puts beside the programs.
+inline const QStringList Cues{"press.wav", "click.wav",    "tada.wav", "tada2.wav",
+                              "tada3.wav", "firstrun.wav", "error.wav"};
+
+// Runs vorbix_release of the build; its standard output.
+inline QByteArray runTool(const QStringList &args) {
+    QProcess process;
+    process.start(ReleaseTool, args);
+    EXPECT_TRUE(process.waitForFinished(30000)) << args.join(' ').toStdString();
+    EXPECT_EQ(process.exitCode(), 0)
+        << args.join(' ').toStdString() << ": " << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput().trimmed();
+}
 
 } // namespace vorbix::e2e

@@ -15,6 +15,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/types.h>
+#include <vector>
 
 namespace vorbix::e2e {
 
@@ -73,6 +75,44 @@ inline void clickAt(const QString &window, QPoint at) {
     xdotool({"mousemove", "--window", window, QString::number(at.x()), QString::number(at.y())});
     QThread::msleep(200);
     xdotool({"click", "1"});
+}
+
+// The running processes whose executable is exactly this file. The client starts
+// the updater detached, so the test knows it only this way.
+inline std::vector<pid_t> processesOf(const QString &executable) {
+    const QString target = QFileInfo(executable).canonicalFilePath();
+    std::vector<pid_t> found;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isProcess = false;
+        const pid_t pid = entry.toInt(&isProcess);
+        if (isProcess && QFileInfo("/proc/" + entry + "/exe").symLinkTarget() == target)
+            found.push_back(pid);
+    }
+    return found;
+}
+
+// Waits for the window only while its program runs, so that a program that has died
+// fails the test at once.
+inline QString waitForWindowWhile(const QString &title, const std::function<bool()> &running) {
+    QString window;
+    waitFor(
+        [&] {
+            window = visibleWindow(title);
+            return !window.isEmpty() || !running();
+        },
+        120000);
+    return window;
+}
+
+// Clicks until the click has shown its effect: a button that its program enables a
+// moment later is pressed as soon as it takes the click. Bounded.
+inline bool clickUntil(const QString &window, QPoint at, const std::function<bool()> &effect) {
+    for (int attempt = 0; attempt < 60; ++attempt) {
+        clickAt(window, at);
+        if (waitFor(effect, 1000))
+            return true;
+    }
+    return false;
 }
 
 // A key typed into the window as a person does: the window has the focus. (Keys sent

@@ -8,74 +8,11 @@
 #include <algorithm>
 #include <csignal>
 #include <map>
-#include <sys/types.h>
-#include <vector>
 
 namespace vorbix::e2e {
 namespace {
 
-const QString NewVersionTitle = QStringLiteral("New version of Vorbix avaible!");
-const QString UpdaterTitle = QStringLiteral("Vorbix Updater - 1.1.1112");
-const QString ReleaseTool = QStringLiteral(VORBIX_APP_DIR "/vorbix_release");
-
-// Middles of the controls, in their windows' client coordinates.
-constexpr QPoint YesButton{8 + 60, 134 + 11};    // "Ano / Yes" of the new version window
-constexpr QPoint StartButton{8 + 44, 108 + 13};  // updater "Start"
-constexpr QPoint ExitButton{103 + 45, 108 + 13}; // updater "Exit"
-constexpr QPoint LogBox{215 + 7, 113 + 8};       // updater "Log"
-
-// The sound cues that a build puts beside the programs.
-const QStringList Cues{"press.wav", "click.wav",    "tada.wav", "tada2.wav",
-                       "tada3.wav", "firstrun.wav", "error.wav"};
-
 const QStringList CounterFiles{QStringLiteral("statistic.inf"), QStringLiteral("online.inf")};
-
-QByteArray runTool(const QStringList &args) {
-    QProcess process;
-    process.start(ReleaseTool, args);
-    EXPECT_TRUE(process.waitForFinished(30000)) << args.join(' ').toStdString();
-    EXPECT_EQ(process.exitCode(), 0)
-        << args.join(' ').toStdString() << ": " << process.readAllStandardError().toStdString();
-    return process.readAllStandardOutput().trimmed();
-}
-
-// The running processes whose executable is exactly this file. The client starts
-// the updater detached, so the test knows it only this way.
-std::vector<pid_t> processesOf(const QString &executable) {
-    const QString target = QFileInfo(executable).canonicalFilePath();
-    std::vector<pid_t> found;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool isProcess = false;
-        const pid_t pid = entry.toInt(&isProcess);
-        if (isProcess && QFileInfo("/proc/" + entry + "/exe").symLinkTarget() == target)
-            found.push_back(pid);
-    }
-    return found;
-}
-
-// Waits for the window only while its program runs, so that a program that has died
-// fails the test at once.
-QString waitForWindowWhile(const QString &title, const std::function<bool()> &running) {
-    QString window;
-    waitFor(
-        [&] {
-            window = visibleWindow(title);
-            return !window.isEmpty() || !running();
-        },
-        120000);
-    return window;
-}
-
-// Clicks until the click has shown its effect: a button that its program enables a
-// moment later is pressed as soon as it takes the click. Bounded.
-bool clickUntil(const QString &window, QPoint at, const std::function<bool()> &effect) {
-    for (int attempt = 0; attempt < 60; ++attempt) {
-        clickAt(window, at);
-        if (waitFor(effect, 1000))
-            return true;
-    }
-    return false;
-}
 
 class FullUpdateEndToEnd : public ClientEndToEnd {
 protected:

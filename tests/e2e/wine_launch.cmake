@@ -10,7 +10,8 @@ if(VORBIX_MINGW_CC)
 
     vorbix_add_test(NAME wine_launch_e2e_test KIND e2e MAIN core
                     SOURCES ${CMAKE_CURRENT_LIST_DIR}/wine_launch_e2e_test.cpp)
-    add_dependencies(wine_launch_e2e_test vorbix_windows_recorder Vorbix)
+    add_dependencies(wine_launch_e2e_test vorbix_windows_recorder Vorbix vorbix_site)
     target_compile_definitions(wine_launch_e2e_test PRIVATE
-        VORBIX_WINDOWS_RECORDER="${windows_recorder}")
+        VORBIX_WINDOWS_RECORDER="${windows_recorder}"
+        VORBIX_SITE_SERVER="$<TARGET_FILE:vorbix_site>")
 endif()

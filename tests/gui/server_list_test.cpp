@@ -125,9 +125,8 @@ const Launch Launches[] = {
     {"Image135", 9, {}, "press.wav", false, ""},
 };
 
-// The client with the real launcher; each path field points at its own copy of
-// the recorder, so the working folder shows which field a click read.
-class JoinTest : public ClientFixture, public ::testing::WithParamInterface<Launch> {
+// The client with the real launcher as main() makes it: Wine as data.dat names it.
+class RealLauncherFixture : public ClientFixture {
 protected:
     ClientServices clientServices() override {
         ClientServices services = ClientFixture::clientServices();
@@ -135,8 +134,15 @@ protected:
                               services.cuePlayer, services.beeper, services.webViews};
     }
 
+    ProcessLauncher launcher{settings::currentWineCommand};
+};
+
+// Each path field points at its own copy of the recorder, so the working folder shows
+// which field a click read.
+class JoinTest : public RealLauncherFixture, public ::testing::WithParamInterface<Launch> {
+protected:
     void SetUp() override {
-        ClientFixture::SetUp();
+        RealLauncherFixture::SetUp();
         log = std::make_unique<RecorderLog>(folder() + "/recorder.log");
         log->exportToEnvironment();
         for (int field = 1; field <= 9; ++field) {
@@ -152,7 +158,6 @@ protected:
         return QStringLiteral("%1/games/field%2").arg(folder()).arg(field);
     }
 
-    ProcessLauncher launcher;
     std::unique_ptr<RecorderLog> log;
 };
 
@@ -325,13 +330,6 @@ TEST_F(LockOutTest, VoiceToolsAndAddressPanelsWorkDuringTheLockOut) {
 
 // ---------------------------------------------------------------- starts that fail
 
-QMessageBox *shownLaunchFailure() {
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (window->objectName() == LaunchFailureWindowName && window->isVisible())
-            return qobject_cast<QMessageBox *>(window);
-    return nullptr;
-}
-
 struct FailureCase {
     const char *label;
     const char *button;
@@ -344,24 +342,17 @@ struct FailureCase {
     const char *reason;
 };
 
-// The real launcher as the client makes it: Wine as data.dat names it.
-class LaunchFailureTest : public ClientFixture, public ::testing::WithParamInterface<FailureCase> {
+class LaunchFailureTest : public RealLauncherFixture,
+                          public ::testing::WithParamInterface<FailureCase> {
 protected:
-    ClientServices clientServices() override {
-        ClientServices services = ClientFixture::clientServices();
-        return ClientServices{services.site,      launcher,        services.browser,
-                              services.cuePlayer, services.beeper, services.webViews};
-    }
     void TearDown() override {
         while (QMessageBox *box = shownLaunchFailure())
             box->close();
-        ClientFixture::TearDown();
+        RealLauncherFixture::TearDown();
     }
     QString expand(const char *text) const {
         return QString::fromUtf8(text).replace('%', folder());
     }
-
-    ProcessLauncher launcher{settings::currentWineCommand};
 };
 
 TEST_P(LaunchFailureTest, PlayerIsToldWhyAndTheListStaysReady) {

@@ -56,6 +56,16 @@ protected:
             server_.failWith(ManifestPath, status);
     }
 
+    // "Ano / Yes" in the new version window; any other modal window is closed.
+    std::function<void(QWidget *)> answerYes() {
+        return [this](QWidget *window) {
+            if (window == &newVersion())
+                window->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+            else
+                window->close();
+        };
+    }
+
     // Stage 3 after its first step, as the frame runs it: the bar stands at 63.
     struct Run {
         std::vector<int> progress;
@@ -421,35 +431,21 @@ TEST_F(UpdateCheckTest, NotNowClosesAndChangesNothing) {
 TEST_F(UpdateCheckTest, YesWithAnUpdaterThatCannotStartKeepsTheClient) {
     services_.launcher.outcome = LaunchOutcome::FileMissing;
     ASSERT_TRUE(showMainWindow(main()));
-    ModalHandler handler([&](QWidget *window) {
-        if (window == &newVersion())
-            window->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
-        else
-            window->close();
-    });
+    ModalHandler handler(answerYes());
     main().Updateto1->trigger();
 
     ASSERT_EQ(services_.launcher.launches.size(), 1u);
     EXPECT_TRUE(main().isVisible()) << "the client closed without an updater";
-    QWidget *told = nullptr;
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (window->objectName() == LaunchFailureWindowName && window->isVisible())
-            told = window;
+    QMessageBox *told = shownLaunchFailure();
     ASSERT_NE(told, nullptr);
-    EXPECT_EQ(qobject_cast<QMessageBox *>(told)->text(),
-              appFile("vorbix_update") + "\nSoubor nebyl nalezen.");
+    EXPECT_EQ(told->text(), appFile("vorbix_update") + "\nSoubor nebyl nalezen.");
     told->close();
 }
 
 TEST_F(UpdateCheckTest, YesClosesTheClientAndStartsTheUpdaterFromTheAppFolder) {
     writeAppFile(QStringLiteral("online.inf"), "3");
     writeAppFile(QStringLiteral("statistic.inf"), "1234");
-    ModalHandler handler([&](QWidget *window) {
-        if (window == &newVersion())
-            window->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
-        else
-            window->close();
-    });
+    ModalHandler handler(answerYes());
     main().Updateto1->trigger();
 
     ASSERT_EQ(services_.launcher.launches.size(), 1u);

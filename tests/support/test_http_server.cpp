@@ -11,7 +11,7 @@ using httpd::Response;
 
 TestHttpServer::TestHttpServer()
     : server_(std::make_unique<httpd::HttpServer>()) {
-    if (!server_->listen(0, httpd::HttpServer::Threading::OwnThread))
+    if (!server_->listen())
         throw std::runtime_error("cannot listen on 127.0.0.1");
     port_ = server_->port();
     // Unserved paths answer 404, yet a fault set on them still applies.
@@ -62,23 +62,42 @@ void TestHttpServer::routeWithFaults(const QByteArray &path, httpd::Handler hand
 }
 
 void TestHttpServer::failWith(const QByteArray &path, int status) {
-    setFault(path, {.status = status});
+    setFault(path, [status](Response) { return Response::error(status); });
 }
 
 void TestHttpServer::dropAfter(const QByteArray &path, qint64 bodyBytes) {
-    setFault(path, {.dropAfter = bodyBytes});
+    setFault(path, [bodyBytes](Response response) {
+        response.closeAfterBytes = bodyBytes;
+        return response;
+    });
 }
 
 void TestHttpServer::stallAfter(const QByteArray &path, qint64 bodyBytes) {
-    setFault(path, {.stallAfter = bodyBytes});
+    setFault(path, [bodyBytes](Response response) {
+        response.stallAfterBytes = bodyBytes;
+        return response;
+    });
 }
 
 void TestHttpServer::throttle(const QByteArray &path, qint64 bytesPerSecond) {
-    setFault(path, {.bytesPerSecond = bytesPerSecond});
+    setFault(path, [bytesPerSecond](Response response) {
+        response.throttleBytesPerSec = bytesPerSecond;
+        return response;
+    });
 }
 
 void TestHttpServer::endlessBody(const QByteArray &path) {
-    setFault(path, {.endless = true});
+    // A terabyte of zeros that costs no disk: longer than any client waits for. Made
+    // here, before any of the server's threads may answer with it.
+    const QString endless = endlessFolder_.filePath(QStringLiteral("endless.bin"));
+    QFile file(endless);
+    if (!file.exists() && !(file.open(QIODevice::WriteOnly) && file.resize(qint64(1) << 40)))
+        throw std::runtime_error("cannot make the endless body");
+    setFault(path, [endless](Response) {
+        Response response = Response::file(endless);
+        response.sendLength = false;
+        return response;
+    });
 }
 
 void TestHttpServer::clearFault(const QByteArray &path) {
@@ -86,34 +105,18 @@ void TestHttpServer::clearFault(const QByteArray &path) {
     faults_.remove(path);
 }
 
-void TestHttpServer::setFault(const QByteArray &path, const Fault &fault) {
+void TestHttpServer::setFault(const QByteArray &path, Fault fault) {
     QMutexLocker lock(&mutex_);
-    faults_.insert(path, fault);
+    faults_.insert(path, std::move(fault));
 }
 
 Response TestHttpServer::withFault(const QByteArray &path, Response response) const {
     Fault fault;
     {
         QMutexLocker lock(&mutex_);
-        if (!faults_.contains(path))
-            return response;
         fault = faults_.value(path);
     }
-    if (fault.status != 0)
-        return Response::error(fault.status);
-    if (fault.endless) {
-        // A terabyte of zeros that costs no disk: longer than any client waits for.
-        const QString endless = endlessFolder_.filePath(QStringLiteral("endless.bin"));
-        QFile file(endless);
-        if (!file.exists() && !(file.open(QIODevice::WriteOnly) && file.resize(qint64(1) << 40)))
-            return Response::error(500);
-        response = Response::file(endless);
-        response.sendLength = false;
-    }
-    response.closeAfterBytes = fault.dropAfter;
-    response.stallAfterBytes = fault.stallAfter;
-    response.throttleBytesPerSec = fault.bytesPerSecond;
-    return response;
+    return fault ? fault(std::move(response)) : response;
 }
 
 void TestHttpServer::resumeStalled() {

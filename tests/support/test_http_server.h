@@ -8,14 +8,15 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace vorbix::test {
 
-// A real HTTP server for tests on a free port of 127.0.0.1. It runs on a thread of its
-// own, so code under test may block its own thread (a synchronous download, a modal
+// A real HTTP server for tests on a free port of 127.0.0.1. It answers on threads of
+// its own, so code under test may block its own thread (a synchronous download, a modal
 // loop) and still be answered. Every method may be called from the test's thread at
-// any time; handlers given to handle() run on the server's thread.
+// any time; handlers given to handle() run on the server's threads, several at once.
 //
 //     vorbix::test::TestHttpServer site;
 //     site.serveBytes("/serverstatus/statistic/pocet.inc", "12345");
@@ -62,23 +63,19 @@ public:
     httpd::HttpServer &server() { return *server_; }
 
 private:
-    struct Fault {
-        int status = 0;
-        qint64 dropAfter = -1;
-        qint64 stallAfter = -1;
-        qint64 bytesPerSecond = 0;
-        bool endless = false;
-    };
+    // A fault turns the path's answer into the faulty one; most set a field of the
+    // answer that shapes how its body goes out.
+    using Fault = std::function<httpd::Response(httpd::Response)>;
 
     httpd::Response withFault(const QByteArray &path, httpd::Response response) const;
-    void setFault(const QByteArray &path, const Fault &fault);
+    void setFault(const QByteArray &path, Fault fault);
     void routeWithFaults(const QByteArray &path, httpd::Handler handler);
 
+    QTemporaryDir endlessFolder_; // holds a sparse file far larger than any download
     std::unique_ptr<httpd::HttpServer> server_;
     quint16 port_ = 0;
     mutable QMutex mutex_;
     QHash<QByteArray, Fault> faults_;
-    QTemporaryDir endlessFolder_; // holds a sparse file far larger than any download
 };
 
 } // namespace vorbix::test

@@ -188,6 +188,19 @@ TEST_F(LaunchTest, UnstartablePathsSayWhyAndStartNothing) {
     EXPECT_FALSE(QFileInfo::exists(at("games/pwned")));
 }
 
+// A native game started by a script of its own: the system runs its interpreter.
+TEST_F(LaunchTest, ScriptWithAShebangRuns) {
+    installRecorder(at("games/ut/ut-bin"));
+    writeFile(at("games/ut/ut"), "#!/bin/sh\nexec \"$(dirname \"$0\")/ut-bin\" \"$@\"\n",
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(ProcessLauncher().LaunchExecutable(at("games/ut/ut"), "ut.tarnhold.example:7777"),
+              LaunchOutcome::Started);
+    const auto records = log.waitFor(1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].args, QStringList{"ut.tarnhold.example:7777"});
+    EXPECT_EQ(QDir(records[0].cwd).canonicalPath(), QDir(at("games/ut")).canonicalPath());
+}
+
 // Marked executable but no program the system can run: no shell steps in.
 TEST_F(LaunchTest, FileTheSystemCannotRunIsRefused) {
     writeFile(at("games/broken"), "touch pwned\n",
@@ -217,15 +230,14 @@ protected:
         LaunchTest::SetUp();
         const auto exec = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
         for (const char *file : {"bin/wine", "opt/wine-8/bin/wine64", "games/ut/ut-bin"})
-            writeFile(at(file),
-                      "\x7f"
-                      "ELF",
-                      exec);
-        for (const char *file : {"games/hl.exe", "games/UT2004.EXE", "games/Setup.Com",
-                                 "games/start.bat", "pfx/drive_c/Games/Call of Duty/CoDMP.exe",
-                                 "fake/drive_c/avp2/lithtech.exe", "games/notes.txt"})
+            writeFile(at(file), "a program", exec);
+        for (const char *file :
+             {"games/hl.exe", "games/UT2004.EXE", "games/Setup.Com", "games/start.bat",
+              "Wine hry – č/drive_c/Hry a věci/Call of Duty/CoDMP.exe",
+              "fake/drive_c/avp2/lithtech.exe", "games/notes.txt"})
             writeFile(at(file), "MZ");
-        writeFile(at("pfx/system.reg"), "WINE REGISTRY Version 2\n");
+        writeFile(at("Wine hry – č/system.reg"), "WINE REGISTRY Version 2\n");
+        writeFile(at("games/start-ut.sh"), "#!/bin/sh\n", exec);
         QDir().mkpath(at("fake/drive_c"));
     }
 };
@@ -284,13 +296,21 @@ INSTANTIATE_TEST_SUITE_P(
                                "%/bin/wine",
                                {"%/games/start.bat", "+connect", "h:1"},
                                ""},
-                      PlanCase{"inside_a_prefix",
-                               "%/pfx/drive_c/Games/Call of Duty/CoDMP.exe",
+                      PlanCase{"inside_a_prefix_with_blanks_and_czech_letters",
+                               "%/Wine hry – č/drive_c/Hry a věci/Call of Duty/CoDMP.exe",
                                "",
                                LaunchOutcome::Started,
                                "%/bin/wine",
-                               {"%/pfx/drive_c/Games/Call of Duty/CoDMP.exe", "+connect", "h:1"},
-                               "%/pfx"},
+                               {"%/Wine hry – č/drive_c/Hry a věci/Call of Duty/CoDMP.exe",
+                                "+connect", "h:1"},
+                               "%/Wine hry – č"},
+                      PlanCase{"script_with_a_shebang",
+                               "%/games/start-ut.sh",
+                               "",
+                               LaunchOutcome::Started,
+                               "%/games/start-ut.sh",
+                               {"+connect", "h:1"},
+                               ""},
                       PlanCase{"drive_c_alone_is_no_prefix",
                                "%/fake/drive_c/avp2/lithtech.exe",
                                "",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/client_app.h"
+#include "client/launch_failure.h"
 #include "client/main_window.h"
 #include "client/startup_steps.h"
 #include "common/app_folder.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,6 +86,14 @@ private:
     QTemporaryDir folder_;
     std::unique_ptr<Client> client_;
 };
+
+// The message window that tells why a program did not start, while it is shown.
+inline QMessageBox *shownLaunchFailure() {
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->objectName() == LaunchFailureWindowName && window->isVisible())
+            return qobject_cast<QMessageBox *>(window);
+    return nullptr;
+}
 
 // Runs inside once a modal window other than the present one is up, from within
 // that window's own event loop; gives up after about ten seconds.

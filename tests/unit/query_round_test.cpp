@@ -1,0 +1,217 @@
+// A round against fake game servers of ours on a loopback address: every protocol,
+// a lost first packet, split replies out of order, and the faults a row must survive.
+#include "query/round.h"
+#include "tests/support/fake_game_server.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace vorbix::testing {
+namespace {
+
+using query::Outcome;
+using query::Player;
+using query::Protocol;
+
+const QList<std::pair<QByteArray, int>> ThreePlayers{{"Alice", 12}, {"Bob", -3}, {"Carol", 0}};
+const QList<Player> ThreeShown{{"Alice", 12}, {"Bob", -3}, {"Carol", 0}};
+
+FakeServerSetup setup(Protocol protocol) {
+    FakeServerSetup s;
+    s.protocol = protocol;
+    s.map = "dm_fake";
+    s.maxPlayers = 16;
+    s.players = ThreePlayers;
+    return s;
+}
+
+struct RoundCase {
+    const char *name;
+    FakeServerSetup server;
+    Outcome outcome;
+    bool resent = false; // the answer needed the retry
+};
+
+FakeServerSetup with(Protocol protocol, const std::function<void(FakeServerSetup &)> &change) {
+    FakeServerSetup s = setup(protocol);
+    change(s);
+    return s;
+}
+
+const QHostAddress Loopback = randomLoopbackAddress();
+constexpr quint16 Port = 27960;
+
+const RoundCase Cases[] = {
+    {"A2sWithChallenge", setup(Protocol::A2s), Outcome::Answered},
+    {"A2sWithoutChallenge", with(Protocol::A2s, [](auto &s) { s.challenge = false; }),
+     Outcome::Answered},
+    {"A2sGoldSrcInfo", with(Protocol::A2s, [](auto &s) { s.goldSrc = true; }), Outcome::Answered},
+    {"GetStatus", setup(Protocol::GetStatus), Outcome::Answered},
+    {"GameSpyOnePart", setup(Protocol::GameSpy), Outcome::Answered},
+    {"GameSpyPartsOutOfOrder",
+     with(Protocol::GameSpy,
+          [](auto &s) {
+              s.gameSpyParts = 3;
+              s.partOrder = {2, 3, 1};
+          }),
+     Outcome::Answered},
+    {"Ut2004", setup(Protocol::Ut2004), Outcome::Answered},
+    {"A2sLostFirstPackets", with(Protocol::A2s, [](auto &s) { s.dropFirst = 2; }),
+     Outcome::Answered, true},
+    {"GetStatusLostFirstPacket", with(Protocol::GetStatus, [](auto &s) { s.dropFirst = 1; }),
+     Outcome::Answered, true},
+    {"GameSpyLostFirstPacket", with(Protocol::GameSpy, [](auto &s) { s.dropFirst = 1; }),
+     Outcome::Answered, true},
+    {"Ut2004LostFirstPackets", with(Protocol::Ut2004, [](auto &s) { s.dropFirst = 2; }),
+     Outcome::Answered, true},
+    {"DecoyFromAnotherAddressIgnored",
+     with(Protocol::GetStatus,
+          [](auto &s) { s.decoy = QHostAddress(Loopback.toIPv4Address() + 1); }),
+     Outcome::Answered},
+    {"Silent", with(Protocol::A2s, [](auto &s) { s.silent = true; }), Outcome::NoAnswer},
+    {"AnswerFromAnotherPort",
+     with(Protocol::GetStatus, [](auto &s) { s.replyFromOtherPort = true; }), Outcome::NoAnswer},
+    {"GameSpyFinalPartNeverComes",
+     with(Protocol::GameSpy,
+          [](auto &s) {
+              s.gameSpyParts = 3;
+              s.withholdFinal = true;
+          }),
+     Outcome::NoAnswer},
+    {"Garbage", with(Protocol::Ut2004, [](auto &s) { s.rawReplies = {"\x01garbage"}; }),
+     Outcome::BadReply},
+    {"WrongProtocol", with(Protocol::A2s, [](auto &s) { s.rawReplies = {"\\status\\"}; }),
+     Outcome::BadReply},
+    {"TruncatedInfo",
+     with(Protocol::A2s,
+          [](auto &s) { s.rawReplies = {QByteArray("\xff\xff\xff\xffI\x30map", 9)}; }),
+     Outcome::BadReply},
+};
+
+class RoundTest : public ::testing::TestWithParam<RoundCase> {};
+
+query::ServerStatus runRound(const query::Target &target, int *elapsedMs = nullptr) {
+    query::Round round({target});
+    QSignalSpy finished(&round, &query::Round::finished);
+    QElapsedTimer clock;
+    clock.start();
+    round.start();
+    EXPECT_TRUE(finished.wait(5000));
+    if (elapsedMs)
+        *elapsedMs = static_cast<int>(clock.elapsed());
+    return round.results().value(0);
+}
+
+TEST_P(RoundTest, RowGetsItsOutcome) {
+    const RoundCase &c = GetParam();
+    FakeGameServer server(Loopback, Port, c.server);
+    ASSERT_TRUE(server.listening());
+
+    int elapsed = 0;
+    const query::ServerStatus status =
+        runRound({Loopback.toString(), Port, c.server.protocol}, &elapsed);
+
+    EXPECT_EQ(status.outcome, c.outcome) << query::outcomeText(status.outcome).toStdString();
+    if (c.outcome == Outcome::Answered) {
+        EXPECT_EQ(status.map, "dm_fake");
+        EXPECT_EQ(status.players, 3);
+        EXPECT_EQ(status.maxPlayers, 16);
+        EXPECT_EQ(status.playerList, ThreeShown);
+        EXPECT_GE(status.pingMs, 0);
+        EXPECT_LT(status.pingMs, 1500);
+        // Answered before the retry unless it needed the retry; never after the window.
+        EXPECT_EQ(elapsed >= 500, c.resent) << elapsed << " ms";
+    } else {
+        EXPECT_EQ(status.pingMs, -1);
+        EXPECT_TRUE(status.playerList.isEmpty());
+    }
+    EXPECT_LT(elapsed, 2000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RoundTest, ::testing::ValuesIn(Cases),
+                         [](const auto &test) { return std::string(test.param.name); });
+
+TEST(RoundHosts, UnknownHostIsToldApart) {
+    EXPECT_EQ(runRound({QStringLiteral("nowhere.invalid"), Port, Protocol::A2s}).outcome,
+              Outcome::UnknownHost);
+}
+
+// All fourteen at once: each row its own answer, whatever the others do.
+TEST(RoundOfFourteen, EveryRowItsOwnAnswer) {
+    CatalogueFakes fakes(Loopback, {4, 13});
+    ASSERT_TRUE(fakes.allListening());
+    QList<query::Target> targets;
+    for (const FakeRow &row : CatalogueQueryPorts)
+        targets << query::Target{Loopback.toString(), row.port, row.protocol};
+    query::Round round(targets);
+    QSignalSpy finished(&round, &query::Round::finished);
+    round.start();
+    ASSERT_TRUE(finished.wait(5000));
+    for (int row = 1; row <= 14; ++row) {
+        SCOPED_TRACE(row);
+        const query::ServerStatus &status = round.results()[row - 1];
+        if (row == 4 || row == 13) {
+            EXPECT_EQ(status.outcome, Outcome::NoAnswer);
+            continue;
+        }
+        EXPECT_EQ(status.outcome, Outcome::Answered);
+        EXPECT_EQ(status.map, QStringLiteral("map%1").arg(row));
+        EXPECT_EQ(status.players, row);
+        EXPECT_EQ(status.playerList.size(), row);
+    }
+}
+
+// qstat, a peer implementation of these protocols, reads our fakes as we do: the
+// fakes speak the games' protocols, not only our own reading of them. (qstat's
+// UT2003/2004 reading of the fake's server information differs; not cross-checked.)
+struct PeerCase {
+    const char *qstatType;
+    Protocol protocol;
+    int portOffset; // qstat asks the game port plus this
+};
+
+class PeerCheck : public ::testing::TestWithParam<PeerCase> {};
+
+TEST_P(PeerCheck, QstatReadsTheFake) {
+    const QString qstat = QStandardPaths::findExecutable(QStringLiteral("quakestat"));
+    if (qstat.isEmpty())
+        GTEST_SKIP() << "quakestat (Debian package qstat) is not installed";
+    FakeServerSetup s = setup(GetParam().protocol);
+    s.gameSpyParts = 2;
+    FakeGameServer server(Loopback, Port, s);
+    ASSERT_TRUE(server.listening());
+    QProcess process;
+    process.start(
+        qstat, {"-raw", ",", "-P", "-timeout", "3", "-" + QString::fromLatin1(GetParam().qstatType),
+                Loopback.toString() + ":" + QString::number(Port - GetParam().portOffset)});
+    ASSERT_TRUE(process.waitForStarted());
+    // The fake answers from this thread's event loop while qstat runs.
+    QElapsedTimer clock;
+    clock.start();
+    while (process.state() != QProcess::NotRunning && clock.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        process.waitForFinished(20);
+    }
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QStringList server_line = out.section('\n', 0, 0).split(',');
+    ASSERT_GE(server_line.size(), 6) << out.toStdString();
+    EXPECT_EQ(server_line[3], "dm_fake") << out.toStdString();
+    EXPECT_EQ(server_line[4], "16") << out.toStdString();
+    EXPECT_EQ(server_line[5], "3") << out.toStdString();
+    for (const char *name : {"Alice", "Bob", "Carol"})
+        EXPECT_TRUE(out.contains(QString::fromLatin1(name))) << out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Qstat, PeerCheck,
+                         ::testing::Values(PeerCase{"a2s", Protocol::A2s, 0},
+                                           PeerCase{"cods", Protocol::GetStatus, 0},
+                                           PeerCase{"uns", Protocol::GameSpy, 1}),
+                         [](const auto &test) { return std::string(test.param.qstatType); });
+
+} // namespace
+} // namespace vorbix::testing
