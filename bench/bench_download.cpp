@@ -1,7 +1,9 @@
-// bench_download [megabytes=100] [runs=5]: serves one file from a loopback server on a
-// thread of its own and fetches it alternately with UrlDownloader and with curl (curl's
-// own transfer time, so its process start does not count against it). Prints the
-// median rate of each, the ratio and whether it meets the target of 0.9 of curl.
+// bench_download [megabytes=100] [runs=7] [busy=cores]: serves one file from a loopback
+// server on a thread of its own and fetches it with UrlDownloader and with curl (curl's
+// own transfer time, so its process start does not count against it), in pairs side by
+// side whose order alternates, while `busy` spinning processes load the cores. Prints the
+// median rate of each, the median of the pairs' ratios and whether it meets 0.9 of curl.
+#include "bench/busy_cores.h"
 #include "common/download.h"
 #include "site/http_server.h"
 
@@ -69,9 +71,10 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const qint64 megabytes = args.size() > 1 ? args[1].toLongLong() : 100;
-    const int runs = args.size() > 2 ? args[2].toInt() : 5;
-    if (megabytes <= 0 || runs <= 0) {
-        std::fprintf(stderr, "usage: bench_download [megabytes] [runs]\n");
+    const int runs = args.size() > 2 ? args[2].toInt() : 7;
+    const int busy = args.size() > 3 ? args[3].toInt() : QThread::idealThreadCount();
+    if (megabytes <= 0 || runs <= 0 || busy < 0) {
+        std::fprintf(stderr, "usage: bench_download [megabytes] [runs] [busy processes]\n");
         return 2;
     }
 
@@ -94,9 +97,18 @@ int main(int argc, char **argv) {
 
     std::vector<double> ours;
     std::vector<double> curls;
-    for (int run = 0; run < runs; ++run) { // alternate, so both see the same conditions
-        const auto mine = timeOurs(url, folder.filePath("ours.bin"), size);
-        const auto theirs = timeCurl(url, folder.filePath("curl.bin"), size);
+    std::vector<double> ratios;
+    const BusyCores load(busy);
+    for (int run = 0; run < runs; ++run) { // pairs in alternating order: the same conditions
+        std::optional<double> mine;
+        std::optional<double> theirs;
+        if (run % 2 == 0) {
+            mine = timeOurs(url, folder.filePath("ours.bin"), size);
+            theirs = timeCurl(url, folder.filePath("curl.bin"), size);
+        } else {
+            theirs = timeCurl(url, folder.filePath("curl.bin"), size);
+            mine = timeOurs(url, folder.filePath("ours.bin"), size);
+        }
         if (!mine || !theirs) {
             std::fprintf(stderr, "bench_download: run %d failed (%s)\n", run + 1,
                          mine ? "curl" : "UrlDownloader");
@@ -104,17 +116,19 @@ int main(int argc, char **argv) {
         }
         ours.push_back(*mine);
         curls.push_back(*theirs);
+        ratios.push_back(*theirs / *mine);
     }
 
     const double mb = static_cast<double>(size) / (1024.0 * 1024.0);
     const double ourRate = mb / median(ours);
     const double curlRate = mb / median(curls);
-    const double ratio = ourRate / curlRate;
-    std::printf("bench_download: %lld MiB from 127.0.0.1, median of %d runs each\n",
-                static_cast<long long>(megabytes), runs);
+    const double ratio = median(ratios);
+    std::printf("bench_download: %lld MiB from 127.0.0.1, median of %d runs each, "
+                "%d busy processes\n",
+                static_cast<long long>(megabytes), runs, load.count());
     std::printf("  UrlDownloader  %8.1f MiB/s\n", ourRate);
     std::printf("  curl           %8.1f MiB/s\n", curlRate);
-    std::printf("  ratio          %8.2f (target >= %.2f: %s)\n", ratio, TargetRatio,
-                ratio >= TargetRatio ? "met" : "NOT met");
+    std::printf("  ratio          %8.2f (median of the pairs; target >= %.2f: %s)\n", ratio,
+                TargetRatio, ratio >= TargetRatio ? "met" : "NOT met");
     return 0;
 }

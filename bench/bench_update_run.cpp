@@ -1,7 +1,9 @@
-// Publishes a signed release of 18 files (200 MB in all), serves it from the demo
-// site server in another process, and times a whole update run (manifest, signature,
-// every file staged, hashed and renamed) against one curl fetching the same files.
-
+// bench_update_run [rounds=7] [busy=cores]: publishes a signed release of 18 files
+// (200 MB in all), serves it from the demo site server in another process, and times a
+// whole update run (manifest, signature, every file staged, hashed and renamed) against
+// one curl fetching the same files, side by side in alternating order, while `busy`
+// spinning processes load the cores.
+#include "bench/busy_cores.h"
 #include "updater/update_run.h"
 
 #include <QCoreApplication>
@@ -24,7 +26,8 @@ constexpr int FileCount = update_files::ListSlots;
 constexpr qint64 TotalBytes = 200LL * 1000 * 1000;
 // Odd, for a true median; the machine may be shared, so rounds pair a run of ours
 // with a curl run right beside it, in alternating order.
-constexpr int Rounds = 7;
+constexpr int DefaultRounds = 7;
+constexpr double TargetRatio = 0.85;
 
 [[noreturn]] void fail(const QString &why) {
     std::fprintf(stderr, "bench_update_run: %s\n", qPrintable(why));
@@ -118,6 +121,13 @@ double secondsOfCurl(const Site &site, const QStringList &names, const QString &
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int rounds = args.size() > 1 ? args[1].toInt() : DefaultRounds;
+    const int busy = args.size() > 2 ? args[2].toInt() : QThread::idealThreadCount();
+    if (rounds <= 0 || busy < 0) {
+        std::fprintf(stderr, "usage: bench_update_run [rounds] [busy processes]\n");
+        return 2;
+    }
     QTemporaryDir work;
     const QString siteRoot = work.filePath("site");
     const QString updateFolder = siteRoot + "/serverstatus/update";
@@ -138,7 +148,8 @@ int main(int argc, char **argv) {
     startSite(site, siteRoot);
 
     std::vector<double> ours, theirs, ratios;
-    for (int round = 0; round < Rounds; ++round) {
+    const BusyCores load(busy);
+    for (int round = 0; round < rounds; ++round) {
         const QString appFolder = work.filePath(QStringLiteral("app%1").arg(round));
         const QString curlFolder = work.filePath(QStringLiteral("curl%1").arg(round));
         QDir().mkpath(appFolder);
@@ -160,12 +171,13 @@ int main(int argc, char **argv) {
     const double megabytes = TotalBytes / 1e6;
     const double ourRate = megabytes / median(ours);
     const double curlRate = megabytes / median(theirs);
-    std::printf("update run: %d files, %.0f MB, median of %d rounds\n", FileCount, megabytes,
-                Rounds);
+    std::printf("update run: %d files, %.0f MB, median of %d rounds, %d busy processes\n",
+                FileCount, megabytes, rounds, load.count());
     std::printf("  vorbix update run  %8.1f MB/s  (%.3f s)\n", ourRate, median(ours));
     std::printf("  curl               %8.1f MB/s  (%.3f s)\n", curlRate, median(theirs));
-    std::printf("  ratio              %8.2f  (median of the rounds' own ratios; target at "
-                "least 0.85)\n",
-                median(ratios));
+    const double ratio = median(ratios);
+    std::printf("  ratio              %8.2f  (median of the rounds' own ratios; target >= %.2f: "
+                "%s)\n",
+                ratio, TargetRatio, ratio >= TargetRatio ? "met" : "NOT met");
     return 0;
 }

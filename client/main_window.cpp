@@ -428,13 +428,37 @@ void TForm1::showEvent(QShowEvent *event) {
     // The window is mapped only once this returns: never while the start-up runs.
     WebViewFactory &views = client_.services().webViews;
     views.holdViews(this);
+    startingUp_ = true;
     client_.windows().startup->exec();
+    startingUp_ = false;
     views.releaseViews(this);
+    if (closing_) {
+        closeAfterStartup();
+        return;
+    }
     askServers();
     QTimer::singleShot(0, this, [] { traceEvent("main-window-shown"); });
 }
 
+// Exit came during the start-up. The application's loop has not run yet, and only from
+// there can a quit end the program: the close waits for it, and this window, which is
+// about to go, is never mapped.
+void TForm1::closeAfterStartup() {
+    client_.windows().startup->accept(); // its loop was left by the quit: it is still up
+    setAttribute(Qt::WA_DontShowOnScreen);
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
 void TForm1::closeEvent(QCloseEvent *event) {
+    closing_ = true;
+    if (startingUp_) {
+        // Leaving every loop ends a running download as a failure and any modal window
+        // of the stage; the stages go no further. The start-up window then closes and
+        // the close comes back (closeAfterStartup).
+        event->ignore();
+        QCoreApplication::exit(0);
+        return;
+    }
     QFile::remove(AppFolder::file(QStringLiteral("online.inf")));
     QFile::remove(AppFolder::file(QStringLiteral("statistic.inf")));
     event->accept();
@@ -448,20 +472,29 @@ void TForm1::changeEvent(QEvent *event) {
         client_.services().webViews.setDormant(isMinimized());
 }
 
-// A stage that falls due while a download runs (a counter refresh) waits for its
-// end: its timer stays on and ticks again.
+bool TForm1::mayTick(QTimer *timer) {
+    if (closing_)
+        timer->stop();
+    return !closing_ && !UrlDownloader::busy();
+}
+
+void TForm1::nextStage(QTimer *stage) {
+    if (!closing_)
+        switchOn(stage);
+}
+
 void TForm1::Timer6Timer() {
     if (UrlDownloader::busy())
         return;
     setProgress(10);
     Timer6->stop();
     guarded("the counters", [this] { counters_->firstPass(); });
-    switchOn(Timer4);
+    nextStage(Timer4);
     setProgress(20);
 }
 
 void TForm1::Timer4Timer() {
-    if (UrlDownloader::busy())
+    if (!mayTick(Timer4))
         return;
     Timer4->stop();
     setProgress(30);
@@ -479,16 +512,16 @@ void TForm1::Timer4Timer() {
     });
     if (!pathsIn)
         setProgress(40);
-    switchOn(updatert);
+    nextStage(updatert);
     setProgress(60);
 }
 
 void TForm1::updatertTimer() {
-    if (UrlDownloader::busy())
+    if (!mayTick(updatert))
         return;
     setProgress(63);
     updatert->stop();
-    if (!guarded("the update check", [this] { runUpdateCheck(client_); }))
+    if (!guarded("the update check", [this] { runUpdateCheck(client_); }) && !closing_)
         finishStartup();
 }
 
@@ -512,8 +545,11 @@ void TForm1::Timer5Timer() {
         ->setText(QLocale::system().toString(QTime::currentTime(), longTimeFormat()));
 }
 
-// The servers are asked first: their round runs while the counters download.
+// Once the client is closing, a refresh would only bring back the counter files. The
+// servers are asked first: their round runs while the counters download.
 void TForm1::onlinecounterTimer() {
+    if (closing_)
+        return;
     askServers();
     counters_->refresh();
 }

@@ -61,6 +61,13 @@ public:
     void Timer2Timer();        // end of the join lock-out
     void Timer3Timer();        // minimise after a join
 
+    // A timer of the start-up chain or shownew may tick now: not while a download runs
+    // (its timer stays on and ticks again) and never once the client is closing (its
+    // timer goes off).
+    bool mayTick(QTimer *timer);
+    // True from the first close request on; one during the start-up takes effect once
+    // the start-up window has closed.
+    bool closing() const { return closing_; }
     // The servers' own status on the rows and in the tray hint.
     LiveStatus &liveStatus() { return *liveStatus_; }
 
@@ -117,6 +124,8 @@ private:
     QList<QWidget *> clientWindows();
     void setProgress(int position);
     void finishStartup();
+    void nextStage(QTimer *stage);
+    void closeAfterStartup();
     void askServers();
 
     Client &client_;
@@ -125,6 +134,8 @@ private:
     std::unique_ptr<ServerList> serverList_;
     std::unique_ptr<LiveStatus> liveStatus_;
     bool shownBefore_ = false;
+    bool startingUp_ = false;
+    bool closing_ = false;
 };
 
 } // namespace vorbix

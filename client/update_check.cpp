@@ -78,9 +78,11 @@ void firstRunPrompt(Client &client) {
     client.windows().settings->exec();
 }
 
+// A download ended by the client's close is no connection error.
 void fetchManifest(Client &client) {
     if (DownloadToAppFolder(client.site().updateFolderUrl() + update_files::VersionFile,
-                            update_files::VersionFile))
+                            update_files::VersionFile) ||
+        client.windows().main->closing())
         return;
     client.PlaySoundCue(QStringLiteral("error.wav"));
     client.windows().updateError->exec();
@@ -128,12 +130,17 @@ void runUpdateCheck(Client &client) {
     setProgress(client, 73);
     if (firstRun)
         firstRunPrompt(client);
+    // Closed meanwhile (Exit from the tray): nothing more is fetched, written or shown.
+    if (main->closing())
+        return;
 
     const QString notShow = store.notShow();
     setProgress(client, 80);
     client.windows().newVersion->CheckBox1->setChecked(notShow == QLatin1String("true"));
 
     fetchManifest(client);
+    if (main->closing())
+        return;
     setProgress(client, 90);
     const update_files::Manifest manifest =
         update_files::readManifestForClient(AppFolder::file(update_files::VersionFile));
@@ -163,8 +170,13 @@ void Updateto1Click(Client &client) {
     client.windows().newVersion->exec();
 }
 
+// Like the stage timers, the tick waits while a download runs: a modal window opened
+// inside the download's loop would hold that download's caller until it is closed.
 void shownewTimer(Client &client) {
-    client.windows().main->shownew->stop();
+    TForm1 *main = client.windows().main;
+    if (!main->mayTick(main->shownew))
+        return;
+    main->shownew->stop();
     client.windows().newVersion->exec();
 }
 

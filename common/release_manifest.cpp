@@ -3,6 +3,7 @@
 #include "common/ini_file.h"
 
 #include <QList>
+#include <QStringDecoder>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -15,6 +16,14 @@ const QByteArray Header = "Vorbix release manifest 1";
 const QString ExpiryForm = QStringLiteral("yyyy-MM-ddTHH:mm:ssZ");
 const QString SerialKey = QStringLiteral("serial");
 constexpr int MaxNumberDigits = 18; // below 2^63 whatever the digits
+
+// Decoding replaces what is not UTF-8, so the manifest would name other characters than
+// the signed bytes hold: such a text is refused whole.
+bool isUtf8(const QByteArray &text) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder(text);
+    return !decoder.hasError();
+}
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -119,7 +128,8 @@ QByteArray format(const Manifest &manifest) {
 }
 
 std::optional<Manifest> parse(const QByteArray &text) {
-    if (text.contains('\r') || text.contains('\0') || text.size() > ManifestMaxBytes)
+    if (text.contains('\r') || text.contains('\0') || text.size() > ManifestMaxBytes ||
+        !isUtf8(text))
         return std::nullopt;
     Lines lines(text);
     Manifest manifest;

@@ -191,5 +191,44 @@ TEST_F(CountersTest, RefreshDuringAnotherDownloadIsSkipped) {
     EXPECT_EQ(access()->text(), "1");
 }
 
+// The client ends while a refresh waits for the access counter: by its main window's
+// close or by a quit of the application from elsewhere. The download in progress is a
+// failure, and no counter file comes back, not even when the answer arrives after all.
+struct EndCase {
+    const char *name;
+    std::function<void(TForm1 &)> end;
+};
+
+class EndDuringRefreshTest : public CountersTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(EndDuringRefreshTest, DownloadFailsAndWritesNoFile) {
+    serve("4711", "3");
+    server.stallAfter(AccessPath, 0);
+    QTimer::singleShot(0, [this] { main().onlinecounterTimer(); });
+    once([this] { return server.hits(AccessPath) > 0; },
+         [this] {
+             GetParam().end(main());
+             server.resumeStalled();
+         });
+
+    EXPECT_TRUE(runUntilTheProgramEnds());
+    EXPECT_FALSE(appFileExists("statistic.inf"));
+    EXPECT_FALSE(appFileExists("online.inf"));
+    EXPECT_EQ(access()->text(), "N/A");
+    EXPECT_EQ(online()->text(), "N/A");
+    EXPECT_FALSE(UrlDownloader::busy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, EndDuringRefreshTest,
+                         ::testing::Values(EndCase{"MainWindowCloses",
+                                                   [](TForm1 &window) {
+                                                       window.close();
+                                                   }},
+                                           EndCase{"ApplicationQuits",
+                                                   [](TForm1 &) {
+                                                       QCoreApplication::quit();
+                                                   }}),
+                         [](const auto &test) { return std::string(test.param.name); });
+
 } // namespace
 } // namespace vorbix::testing

@@ -342,6 +342,86 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingStep{"WebBrowser3", {10, 20, 30, 35, 40, 60, 63, 100}}),
     [](const auto &test) { return std::string(test.param.view); });
 
+// ---------------------------------------------------------------- Exit during the start-up
+
+// Where the tray's Exit comes: while a stage's download waits for a stalled answer, when
+// the bar reaches a position, or in the first-run settings window.
+struct ExitCase {
+    const char *name;
+    QByteArray stalled; // Exit once this was asked for; the answer then comes after all
+    int atPosition;     // else Exit when the bar reaches this position
+    std::vector<int> positions;
+    QStringList modals;
+    int manifestHits;
+};
+
+class ExitDuringStartupTest : public StartupTest, public ::testing::WithParamInterface<ExitCase> {
+protected:
+    void exitFromTheTray() {
+        main().Exit1->trigger();
+        server.resumeStalled();
+    }
+};
+
+TEST_P(ExitDuringStartupTest, EndsTheProgramOnceTheStartUpWindowHasClosed) {
+    const ExitCase &c = GetParam();
+    if (c.modals.contains("TForm5"))
+        writeAppFile("data.dat", "[Setting]\r\nfirst=true\r\n");
+    if (!c.stalled.isEmpty()) {
+        server.stallAfter(c.stalled, 0);
+        once([&] { return server.hits(c.stalled) > 0; }, [this] { exitFromTheTray(); });
+    }
+    bool mainMapped = false;
+    QObject::connect(windows().startup->stav, &QProgressBar::valueChanged, [&](int value) {
+        if (value == 10)
+            QObject::connect(main().windowHandle(), &QWindow::visibleChanged,
+                             [&](bool visible) { mainMapped = mainMapped || visible; });
+        if (value == c.atPosition)
+            exitFromTheTray();
+    });
+    // The start-up window is left alone; Exit comes in the settings window.
+    ModalHandler modals([&](QWidget *modal) {
+        if (modal->objectName() == "TForm5")
+            exitFromTheTray();
+        else if (modal != windows().startup)
+            modal->close();
+    });
+
+    start();
+    EXPECT_TRUE(runUntilTheProgramEnds()) << "the program did not end";
+
+    EXPECT_EQ(positions, c.positions);
+    modals.seen.removeAll("TForm17");
+    EXPECT_EQ(modals.seen, c.modals);
+    EXPECT_FALSE(mainMapped) << "the main window showed";
+    EXPECT_FALSE(windows().startup->isVisible());
+    EXPECT_FALSE(windows().news->isVisible());
+    for (const char *file : {"statistic.inf", "online.inf", "version.inf", "update.dat"})
+        EXPECT_FALSE(appFileExists(file)) << file;
+    EXPECT_EQ(server.hits("/serverstatus/update/version.inf"), c.manifestHits);
+    EXPECT_TRUE(services_.cues.played.filter("error").isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, ExitDuringStartupTest,
+    ::testing::Values(
+        ExitCase{"WhileStageOneFetchesACounter",
+                 "/serverstatus/statistic/pocet.inc",
+                 0,
+                 {10, 20},
+                 {},
+                 0},
+        ExitCase{"BetweenTwoSteps", "", 30, {10, 20, 30, 35, 40, 60}, {}, 0},
+        ExitCase{
+            "InTheFirstRunSettingsWindow", "", 0, {10, 20, 30, 35, 40, 60, 63, 73}, {"TForm5"}, 0},
+        ExitCase{"WhileTheCheckFetchesVersionInf",
+                 "/serverstatus/update/version.inf",
+                 0,
+                 {10, 20, 30, 35, 40, 60, 63, 73, 80},
+                 {},
+                 1}),
+    [](const auto &test) { return std::string(test.param.name); });
+
 // ---------------------------------------------------------------- close
 
 QMap<QString, QByteArray> filesIn(const QString &folder) {

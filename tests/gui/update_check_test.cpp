@@ -8,6 +8,7 @@
 #include "client/startup_window.h"
 #include "client/update_check.h"
 #include "client/update_error_window.h"
+#include "common/download.h"
 #include "tests/gui/support/client_fixture.h"
 #include "tests/gui/support/read_only_folder.h"
 #include "tests/gui/support/shown_main_window.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 #include <optional>
 
@@ -382,6 +384,28 @@ TEST_F(UpdateCheckTest, ShownewTickStopsAndOpensTheNewVersionWindow) {
     main().shownew->start();
     ModalHandler handler;
     shownewTimer(client());
+    EXPECT_EQ(handler.seen, QStringList{"TForm11"});
+    EXPECT_FALSE(main().shownew->isActive());
+}
+
+// A due tick while a download waits in its loop (a counter refresh) would open the
+// modal window inside that loop; it waits for the download's end instead.
+TEST_F(UpdateCheckTest, ShownewTickWaitsWhileADownloadRuns) {
+    server_.serveBytes("/slow", "body");
+    server_.stallAfter("/slow", 0);
+    ModalHandler handler;
+    main().shownew->start();
+    QStringList seenDuring{"not looked"};
+    QTimer::singleShot(700, [&] {
+        seenDuring = handler.seen;
+        server_.resumeStalled();
+    });
+    QTemporaryDir target;
+    EXPECT_TRUE(UrlDownloader().fetch(QUrl(server_.url("/slow")), target.filePath("slow")));
+    EXPECT_EQ(seenDuring, QStringList{});
+    EXPECT_TRUE(main().shownew->isActive()) << "the tick was lost instead of put off";
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !handler.seen.isEmpty(); }, 2000));
     EXPECT_EQ(handler.seen, QStringList{"TForm11"});
     EXPECT_FALSE(main().shownew->isActive());
 }

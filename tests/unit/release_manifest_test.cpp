@@ -106,7 +106,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadText{"no_name", Head + slotLines({{0, "- 1 " + DigestA + " "}})},
         BadText{"name_is_the_vacant_marker", Head + slotLines({{0, "- 1 " + DigestA + " N/A"}})},
         BadText{"lowercase_vacant_marker", Head + slotLines({{0, "n/a"}})},
-        BadText{"nul_byte", Head + slotLines({{0, "- 1 " + DigestA + QByteArray(" a\0b", 4)}})}),
+        BadText{"nul_byte", Head + slotLines({{0, "- 1 " + DigestA + QByteArray(" a\0b", 4)}})},
+        // Not UTF-8: the bytes would be read as other characters than were signed.
+        BadText{"version_not_utf8",
+                "Vorbix release manifest 1\nversion=1.8.5\xb2\nserial=1\n" + Slots},
+        BadText{"name_not_utf8", Head + slotLines({{0, "- 1 " + DigestA + " tada\xe9.wav"}})},
+        BadText{"overlong_utf8_slash", Head + slotLines({{0, "- 1 " + DigestA +
+                                                                 " a\xc0\xaf"
+                                                                 "b"}})}),
     [](const ::testing::TestParamInfo<BadText> &tested) { return tested.param.label; });
 
 TEST(ManifestText, LargerThanItsLimitIsRefused) {

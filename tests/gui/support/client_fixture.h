@@ -114,6 +114,33 @@ inline void whenModalShown(const std::function<void(QWidget *)> &inside) {
     poll->start(5);
 }
 
+// Runs the application's own loop, as the client's main() does after the first show,
+// until the program ends; false when it has not ended within ten seconds.
+inline bool runUntilTheProgramEnds() {
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    watchdog.start(10000);
+    return QApplication::exec() == 0;
+}
+
+// Calls act once, from whatever loop is running, as soon as ready() holds; gives up
+// after about ten seconds.
+inline void once(const std::function<bool()> &ready, const std::function<void()> &act) {
+    auto *poll = new QTimer;
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, ready, act, ticks] {
+        const bool due = ready();
+        if (!due && ++*ticks < 2000)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (due)
+            act();
+    });
+    poll->start(5);
+}
+
 // For its lifetime, hands every modal window that comes up to handle (by
 // default: close it) and notes its objectName. handle must not block.
 class ModalHandler {
