@@ -150,8 +150,8 @@ protected:
         const QFileInfo launcher(prefix + "/bin/vorbix");
         EXPECT_TRUE(launcher.isSymLink());
         EXPECT_EQ(launcher.canonicalFilePath(), QFileInfo(app + "/Vorbix").canonicalFilePath());
-        for (const QString &program : {"Vorbix", "vorbix_update", "uninstall.sh"})
-            EXPECT_TRUE(QFileInfo(app + "/" + program).isExecutable()) << program.toStdString();
+        for (const char *program : {"Vorbix", "vorbix_update", "uninstall.sh"})
+            EXPECT_TRUE(QFileInfo(app + "/" + program).isExecutable()) << program;
         EXPECT_TRUE(QFileInfo(app).isWritable()) << "the updater replaces files there";
 
         // The manifest names exactly what was laid out, relative to the prefix.
@@ -221,10 +221,10 @@ TEST_F(InstallEndToEnd, TheArchiveInstallsWithoutCMakeAndPurgeRemovesEverything)
     QDir().mkpath(unpacked);
     ASSERT_EQ(run("tar", {"-xzf", packages + "/" + archives[0], "-C", unpacked}).exitCode, 0);
     const QString top = unpacked + "/" + archives[0].chopped(QStringLiteral(".tar.gz").size());
-    for (const QString &name : {"install.sh", "bin/vorbix", "share/vorbix/Vorbix",
-                                "share/applications/example.tarnhold.Vorbix.desktop",
-                                "share/icons/hicolor/scalable/apps/example.tarnhold.Vorbix.svg"})
-        EXPECT_TRUE(QFileInfo::exists(top + "/" + name)) << name.toStdString();
+    for (const char *name : {"install.sh", "bin/vorbix", "share/vorbix/Vorbix",
+                             "share/applications/example.tarnhold.Vorbix.desktop",
+                             "share/icons/hicolor/scalable/apps/example.tarnhold.Vorbix.svg"})
+        EXPECT_TRUE(QFileInfo::exists(top + "/" + name)) << name;
 
     const Outcome install = run(top + "/install.sh", {});
     ASSERT_EQ(install.exitCode, 0) << install.output.toStdString();
