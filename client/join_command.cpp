@@ -8,6 +8,7 @@
 #include "common/site_config.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 #include <cstdio>
 #include <cstring>
@@ -56,13 +57,15 @@ bool isJoinCommand(int argc, char **argv) {
     return false;
 }
 
-int runJoinCommand(const QStringList &arguments) {
+int runJoinCommand(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    AppFolder::set(QCoreApplication::applicationDirPath());
     QCommandLineParser parser;
     parser.addOption({JoinOption, QStringLiteral("Joins the server of that row."),
                       QStringLiteral("row caption")});
     parser.addOption({PasswordOption, QStringLiteral("The password of a password row."),
                       QStringLiteral("text")});
-    if (!parser.parse(QStringList{QStringLiteral("Vorbix")} + arguments)) {
+    if (!parser.parse(app.arguments())) {
         say(parser.errorText());
         return 2;
     }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QStringList>
-
 namespace vorbix {
 
 // Vorbix --join "<row caption>" [--password <text>]: starts that row's game as a
@@ -9,8 +7,8 @@ namespace vorbix {
 // same start, Wine included), without a window, a sound or the web engine.
 bool isJoinCommand(int argc, char **argv);
 
-// arguments without the program's name; returns the exit code: 0 started, 1 the
-// start failed (why goes to standard error), 2 a wrong command line.
-int runJoinCommand(const QStringList &arguments);
+// Returns the exit code: 0 started, 1 the start failed (why goes to standard error),
+// 2 a wrong command line.
+int runJoinCommand(int argc, char **argv);
 
 } // namespace vorbix

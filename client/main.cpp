@@ -17,11 +17,8 @@ int main(int argc, char **argv) {
     // A command of its own ends before the web engine or any window is set up.
     if (const auto status = vorbix::statusCommand(argc, argv))
         return vorbix::runStatusCommand(argc, argv, *status);
-    if (vorbix::isJoinCommand(argc, argv)) {
-        QCoreApplication app(argc, argv);
-        vorbix::AppFolder::set(QCoreApplication::applicationDirPath());
-        return vorbix::runJoinCommand(app.arguments().mid(1));
-    }
+    if (vorbix::isJoinCommand(argc, argv))
+        return vorbix::runJoinCommand(argc, argv);
     vorbix::WebEngineViewFactory::prepareEngine();
     QApplication app(argc, argv);
     vorbix::WebEngineViewFactory::applicationCreated();
