@@ -312,14 +312,18 @@ bool UrlDownloader::fetch(const QUrl &url, const QString &targetPath,
     return transfer(url, staged.file(), limits_, progress, stored) && staged.commit();
 }
 
-std::optional<QByteArray> UrlDownloader::fetchBytes(const QUrl &url) {
+bool UrlDownloader::fetchInto(const QUrl &url, QIODevice &device, const DownloadProgress &progress,
+                              const DownloadSink &stored) {
     DownloadSlot slot;
-    if (!slot.held() || !QCoreApplication::instance() || !isFetchable(url))
-        return std::nullopt;
+    return slot.held() && QCoreApplication::instance() && isFetchable(url) &&
+           transfer(url, device, limits_, progress, stored);
+}
+
+std::optional<QByteArray> UrlDownloader::fetchBytes(const QUrl &url) {
     QByteArray body;
     QBuffer buffer(&body);
     buffer.open(QIODevice::WriteOnly);
-    if (!transfer(url, buffer, limits_, {}, {}))
+    if (!fetchInto(url, buffer))
         return std::nullopt;
     return body;
 }

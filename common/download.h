@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIODevice>
 #include <QString>
 #include <QUrl>
 
@@ -52,6 +53,10 @@ public:
     // gets the bytes stored so far and the announced length, or -1 when none was.
     bool fetch(const QUrl &url, const QString &targetPath, const DownloadProgress &progress = {},
                const DownloadSink &stored = {});
+    // The body into an open device, for callers that stage files of their own; after a
+    // failure the device may hold part of a body, which the caller discards.
+    bool fetchInto(const QUrl &url, QIODevice &device, const DownloadProgress &progress = {},
+                   const DownloadSink &stored = {});
     // The body in memory, for small files that need no place on disk.
     std::optional<QByteArray> fetchBytes(const QUrl &url);
 

@@ -168,7 +168,6 @@ bool UpdateRun::install(const FileEntry &file) {
         targetInfo.dir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(targetInfo.fileName())));
     if (!staged.open()) // also when the name's folder does not exist
         return false;
-    staged.close();
     // Hashed as it arrives: the pieces are exactly the bytes of the staged file.
     signature::Sha256 hash;
     qint64 size = 0;
@@ -178,10 +177,11 @@ bool UpdateRun::install(const FileEntry &file) {
     };
     DownloadLimits limits = setup_.pace;
     limits.maxBytes = file.size;
-    if (!UrlDownloader(limits).fetch(QUrl(setup_.updateFolderUrl + file.name), staged.fileName(),
-                                     progress_, hashed) ||
-        size != file.size || hash.finish() != file.sha256)
+    if (!UrlDownloader(limits).fetchInto(QUrl(setup_.updateFolderUrl + file.name), staged,
+                                         progress_, hashed) ||
+        size != file.size || hash.finish() != file.sha256 || !staged.flush())
         return false;
+    staged.close();
     if (!QFile::setPermissions(staged.fileName(), modeFor(target, file.executable)) ||
         !recordSerial() || !replaceFile(staged.fileName(), target))
         return false;
