@@ -21,16 +21,20 @@ bool showsOnX() {
            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+xcb_connection_t *heldConnection = nullptr;
+
 } // namespace
 
 bool displayHasOnlySoftwareOpenGL() {
     if (!showsOnX())
         return false;
+    closeDisplayProbe();
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
         return false;
     }
+    heldConnection = connection;
     // Both questions go out before the first answer is read: one round trip.
     const std::array<const char *, 2> extensions = {"DRI3", "DRI2"};
     std::array<xcb_query_extension_cookie_t, 2> cookies{};
@@ -42,8 +46,13 @@ bool displayHasOnlySoftwareOpenGL() {
         direct = direct || (reply && reply->present);
         std::free(reply);
     }
-    xcb_disconnect(connection);
     return !direct;
+}
+
+void closeDisplayProbe() {
+    if (heldConnection)
+        xcb_disconnect(heldConnection);
+    heldConnection = nullptr;
 }
 
 } // namespace vorbix

@@ -9,4 +9,9 @@ namespace vorbix {
 // before the application object exists.
 bool displayHasOnlySoftwareOpenGL();
 
+// The question's connection stays open until this is called, once the application
+// object has connected: an X server whose last client leaves resets itself (Xvfb
+// without a window manager does), and the application would wait for that.
+void closeDisplayProbe();
+
 } // namespace vorbix

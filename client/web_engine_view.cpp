@@ -157,6 +157,7 @@ void WebEngineViewFactory::prepareEngine() {
 }
 
 void WebEngineViewFactory::applicationCreated() {
+    closeDisplayProbe();
     if (glIntegrationSetHere)
         qunsetenv("QT_XCB_GL_INTEGRATION");
 }
