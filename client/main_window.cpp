@@ -468,8 +468,10 @@ void TForm1::closeEvent(QCloseEvent *event) {
 
 void TForm1::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
+    if (event->type() == QEvent::WindowStateChange) {
         client_.services().webViews.setDormant(isMinimized());
+        idleMemory_.setIdle(isMinimized());
+    }
 }
 
 bool TForm1::mayTick(QTimer *timer) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/idle_memory.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -133,6 +135,7 @@ private:
     std::unique_ptr<StatisticsCounters> counters_;
     std::unique_ptr<ServerList> serverList_;
     std::unique_ptr<LiveStatus> liveStatus_;
+    IdleMemoryKeeper idleMemory_;
     bool shownBefore_ = false;
     bool startingUp_ = false;
     bool closing_ = false;

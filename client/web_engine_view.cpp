@@ -138,8 +138,10 @@ void WebEngineViewFactory::prepareEngine() {
     // Chromium refuses to run as root with its sandbox; only then is it switched off.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // Same-site pages share one renderer process: the engine stays small.
-    appendChromiumFlags("--process-per-site");
+    // Same-site pages share one renderer process, and renderers come from the one
+    // zygote process: the engine stays small. (The second zygote only starts helper
+    // processes without a sandbox faster, which the client's pages do not need.)
+    appendChromiumFlags("--process-per-site --no-unsandboxed-zygote");
     chosenComposition = pickComposition();
     if (chosenComposition == Composition::Software) {
         // The CPU composes the pages, and no OpenGL (a software rasteriser with its

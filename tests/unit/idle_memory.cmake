@@ -1,0 +1,2 @@
+vorbix_add_test(NAME idle_memory_test KIND unit MAIN core
+                SOURCES ${CMAKE_CURRENT_LIST_DIR}/idle_memory_test.cpp LIBS vorbix_client)
