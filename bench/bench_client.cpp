@@ -95,7 +95,11 @@ public:
             if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
                 continue;
             const QString name = QStringLiteral(":%1").arg(number);
-            xvfb_.start("Xvfb", {name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+            // A desktop always has clients on its X server; a bare Xvfb resets itself
+            // whenever its last client leaves, and the next program to start (Vorbix or
+            // XQF) would wait for that.
+            xvfb_.start("Xvfb",
+                        {name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
             QElapsedTimer clock;
             clock.start();
             while (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) &&

@@ -24,12 +24,20 @@ namespace vorbix {
 Client::Client(ClientServices services)
     : services_(std::move(services)) {}
 
-// Every other window is a child of the main window and goes with it.
+// Every other window but the start-up window is a child of the main window and goes
+// with it.
 Client::~Client() {
     delete windows_.main;
+    delete windows_.startup;
+}
+
+void Client::createStartupWindow() {
+    if (!windows_.startup)
+        windows_.startup = new TForm17(*this);
 }
 
 void Client::createWindows() {
+    createStartupWindow();
     windows_.main = new TForm1(*this);
     windows_.settings = new TForm5(*this, windows_.main);
     windows_.chat = new TForm6(*this, windows_.main);
@@ -40,7 +48,6 @@ void Client::createWindows() {
     windows_.noUpdate = new TForm12(*this, windows_.main);
     windows_.updateError = new TForm13(*this, windows_.main);
     windows_.news = new TForm15(*this, windows_.main);
-    windows_.startup = new TForm17(*this, windows_.main);
     connectCommunityControls(*this);
 }
 

@@ -60,8 +60,12 @@ public:
     Client(const Client &) = delete;
     Client &operator=(const Client &) = delete;
 
-    // Creates the eleven windows in their order; TForm1 is the main window and
-    // owns the others, so they all live until the client ends.
+    // The start-up window alone, so that it can be on screen before the others are
+    // made (they take a while: fonts, pictures). createWindows() makes it too when it
+    // is not there yet.
+    void createStartupWindow();
+    // Creates the eleven windows in their order; TForm1 is the main window and owns
+    // the others but the start-up window, so they all live until the client ends.
     void createWindows();
 
     ClientServices &services() { return services_; }

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 int main(int argc, char **argv) {
     // A command of its own ends before the web engine or any window is set up.
@@ -32,11 +33,13 @@ int main(int argc, char **argv) {
     vorbix::WebEngineViewFactory webViews;
     vorbix::Client client({vorbix::SiteConfig::load(vorbix::AppFolder::file("site.ini")), launcher,
                            browser, cues, beeper, webViews});
+    // The start-up window is on screen first; the other windows are made behind it.
+    client.createStartupWindow();
+    client.windows().startup->showAtOnce();
     client.createWindows();
-    // The engine starts once the start-up window is up, and the page loads asked for
-    // until then follow.
-    QObject::connect(client.windows().startup, &vorbix::TForm17::shownOnScreen, &app,
-                     [&webViews] { webViews.start(); });
+    // The engine starts once the start-up stages' loop runs, and the page loads asked
+    // for until then follow.
+    QTimer::singleShot(0, &app, [&webViews] { webViews.start(); });
     // Its first show runs the start-up behind the modal start-up window.
     client.windows().main->show();
     return app.exec();

@@ -3,6 +3,7 @@
 #include "client/client_app.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QProgressBar>
 #include <QTimer>
 
@@ -30,6 +31,16 @@ TForm17::TForm17(Client &client, QWidget *parent)
 }
 
 void TForm17::reject() {}
+
+void TForm17::showAtOnce() {
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(this, &TForm17::shownOnScreen, &loop, &QEventLoop::quit);
+    QTimer::singleShot(std::chrono::seconds(1), &loop, &QEventLoop::quit);
+    show();
+    if (!painted_)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
 
 void TForm17::paintEvent(QPaintEvent *event) {
     QDialog::paintEvent(event);

@@ -19,6 +19,10 @@ public:
 
     void reject() override; // Escape: nothing
 
+    // Shows the window, modal to the whole client as exec() keeps it, and returns once
+    // it is drawn on the screen (or after a second without that).
+    void showAtOnce();
+
 signals:
     // Once, just after the window has first been drawn on the screen.
     void shownOnScreen();
