@@ -1,6 +1,7 @@
 // The real client from start to close under Xvfb against the demo site: the
 // start-up window gives way to the main window, the counters come in, a click on a
-// join button starts the game, and the close removes the counter files.
+// join button starts the game and minimises the client, which lets go of memory, and the
+// close removes the counter files.
 #include "tests/e2e/client_e2e.h"
 #include "tests/support/recorder_log.h"
 
@@ -11,6 +12,14 @@ const QString StartupTitle = QStringLiteral("Vorbix: Inicializace / initializati
 const QString NewsTitle = QStringLiteral("Tarnhold - Novinky / News");
 constexpr QPoint JoinFirstRow{130 + 3, 112 + 10}; // Image14, left of its "JOINING..." panel
 constexpr QPoint CloseButton{673 + 10, 8};        // Image6
+
+// The pages of mapped files that the process holds, in kB.
+qint64 residentFileKb(qint64 pid) {
+    for (const QByteArray &line : readFile(QStringLiteral("/proc/%1/status").arg(pid)).split('\n'))
+        if (line.startsWith("RssFile:"))
+            return line.mid(8).trimmed().split(' ').front().toLongLong();
+    return -1;
+}
 
 class MainWindowEndToEnd : public ClientEndToEnd {
 protected:
@@ -77,6 +86,14 @@ TEST_F(MainWindowEndToEnd, StartsJoinsAndCloses) {
     EXPECT_EQ(QDir(records[0].cwd).canonicalPath(), QDir(games).canonicalPath());
     QThread::msleep(300);
     screenshot("main_window_e2e_joining");
+
+    // The join minimises the client, which then lets go of its code pages; closed after
+    // that, it must still work as before.
+    const qint64 filePagesAtJoin = residentFileKb(client.processId());
+    ASSERT_GT(filePagesAtJoin, 0);
+    EXPECT_TRUE(
+        waitFor([&] { return residentFileKb(client.processId()) < filePagesAtJoin / 2; }, 20000))
+        << "the minimised client kept its code pages: " << filePagesAtJoin << " kB at the join";
 
     const QByteArray settings = readFile(appFile("data.dat"));
     clickAt(main, CloseButton);
