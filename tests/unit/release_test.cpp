@@ -134,22 +134,15 @@ TEST_F(Release, PublishedFolderIsWhatTheUpdaterReadsAndVerifies) {
 
     // The manifest, line by line, and its signature over exactly those bytes.
     const QByteArray text = readFile(to + "/release.manifest");
-    QByteArray expected = "Vorbix release manifest 1\nversion=1.8.4\nserial=1\n"
-                          "file0=x 10 " +
-                          signature::toHex(signature::sha256("#!/bin/sh\n")) +
-                          " Vorbix\n"
-                          "file1=- 13 " +
-                          signature::toHex(signature::sha256("Vorbix 1.8.4\n")) +
-                          " readme.txt\n"
-                          "file2=- 26 " +
-                          signature::toHex(signature::sha256("[Site]\nUpdatePublicKey=00\n")) +
-                          " site.ini\n"
-                          "file3=- 12 " +
-                          signature::toHex(signature::sha256("RIFF....WAVE")) +
-                          " sounds/extra.wav\n"
-                          "file4=- 70000 " +
-                          signature::toHex(signature::sha256(QByteArray(70000, '\x7f'))) +
-                          " tada.wav\n";
+    // The digests as sha256sum gives them for the files' bytes.
+    QByteArray expected =
+        "Vorbix release manifest 1\nversion=1.8.4\nserial=1\n"
+        "file0=x 10 a8076d3d28d21e02012b20eaf7dbf75409a6277134439025f282e368e3305abf Vorbix\n"
+        "file1=- 13 91e63f934d0323199b88627d02d5a7b41553b88cdb3e6b04f114fac5bdb49bca readme.txt\n"
+        "file2=- 26 5791027b9dcd291e2d659276827b1052738fd9f0ea43208e217bb3bdafc0f500 site.ini\n"
+        "file3=- 12 b589c9f03d18442efa847e499d7995c122a5fd9fa0c6859fcc0370210cdf9e37 "
+        "sounds/extra.wav\n"
+        "file4=- 70000 8e5523942813037b1d900c0377ccd96815d602bb9c064bad54285ea7668cc7cd tada.wav\n";
     for (int slot = 5; slot < 18; ++slot)
         expected += "file" + QByteArray::number(slot) + "=N/A\n";
     EXPECT_EQ(text, expected);
