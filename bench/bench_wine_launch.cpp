@@ -2,6 +2,9 @@
 // under Wine: cold (no wineserver running for its prefix, as after a reboot) and warm
 // (right after another start). The game is the Windows recorder inside a prefix made
 // here; it writes its record as it starts.
+// And how long a 32-bit game takes to be told as failed where Wine has no 32-bit
+// support: refused before the start by Debian's wine script, and, through the 64-bit
+// loader alone, from the start until Wine gives up and the end is told.
 
 #include "common/launcher.h"
 #include "tests/support/recorder_log.h"
@@ -9,10 +12,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -48,6 +53,25 @@ double startToMain(const QString &game, vorbix::testing::RecorderLog &log) {
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
+// Milliseconds from the start until a failed end is told, or -1.
+double startToToldFailure(vorbix::Launcher &launcher, const QString &game) {
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    double told = -1;
+    const vorbix::LaunchOutcome outcome =
+        launcher.LaunchExecutable(game, "+connect h:1", [&](const vorbix::EarlyEnd &end) {
+            if (end.failed())
+                told = double(clock.nsecsElapsed()) / 1e6;
+            loop.quit();
+        });
+    if (outcome != vorbix::LaunchOutcome::Started)
+        return double(clock.nsecsElapsed()) / 1e6;
+    QTimer::singleShot(vorbix::EarlyEndWindow, &loop, &QEventLoop::quit);
+    loop.exec();
+    return told;
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -81,7 +105,24 @@ int main(int argc, char **argv) {
         cold.push_back(startToMain(game, log));
         warm.push_back(startToMain(game, log));
     }
+    const QString game32 = prefix + "/drive_c/Games/CoD2/CoD2MP_s.exe";
+    QDir().mkpath(QFileInfo(game32).path());
+    QFile::copy(VORBIX_WINDOWS_RECORDER32, game32);
+    qunsetenv("WINEDEBUG"); // Wine says why, as on a player's desktop
+    vorbix::ProcessLauncher debianWine;
+    vorbix::ProcessLauncher loaderAlone([] { return QStringLiteral("/usr/lib/wine/wine64"); });
+    std::vector<double> refused, gaveUp;
+    for (int i = 0; i < Runs; ++i) {
+        refused.push_back(startToToldFailure(debianWine, game32));
+        gaveUp.push_back(startToToldFailure(loaderAlone, game32));
+    }
     run("wineserver", {"-k"}, prefix);
+    std::printf("  32-bit game, Debian's wine without wine32, start to refusal: median %.2f ms\n",
+                median(refused));
+    std::printf("  32-bit game, 64-bit loader alone, start to the failure told: median %.0f ms "
+                "(min %.0f, max %.0f)\n",
+                median(gaveUp), *std::min_element(gaveUp.begin(), gaveUp.end()),
+                *std::max_element(gaveUp.begin(), gaveUp.end()));
     if (std::count(cold.begin(), cold.end(), -1.0) + std::count(warm.begin(), warm.end(), -1.0)) {
         std::fprintf(stderr, "bench_wine_launch: a start did not reach the game\n");
         return 1;

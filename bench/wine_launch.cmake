@@ -5,6 +5,7 @@ if(TARGET vorbix_windows_recorder)
                           ${CMAKE_BINARY_DIR}/bench)
     target_link_libraries(bench_wine_launch PRIVATE vorbix_test_support)
     target_compile_definitions(bench_wine_launch PRIVATE
-        VORBIX_WINDOWS_RECORDER="${CMAKE_BINARY_DIR}/tests/recorder.exe")
+        VORBIX_WINDOWS_RECORDER="${CMAKE_BINARY_DIR}/tests/recorder.exe"
+        VORBIX_WINDOWS_RECORDER32="${CMAKE_BINARY_DIR}/tests/recorder32.exe")
     add_dependencies(bench_wine_launch vorbix_windows_recorder)
 endif()

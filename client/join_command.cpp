@@ -1,6 +1,8 @@
 #include "client/join_command.h"
 
 #include "client/catalogue/catalogue.h"
+#include "client/client_instance.h"
+#include "client/desktop_notification.h"
 #include "client/language.h"
 #include "client/settings_store.h"
 #include "common/app_folder.h"
@@ -9,6 +11,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -22,13 +26,6 @@ const QString PasswordOption = QStringLiteral("password");
 
 void say(const QString &text) {
     std::fprintf(stderr, "Vorbix: %s\n", qUtf8Printable(text));
-}
-
-const catalogue::ServerRow *rowCalled(const QString &caption) {
-    for (const catalogue::ServerRow &row : catalogue::rows())
-        if (QString::fromUtf8(row.caption) == caption)
-            return &row;
-    return nullptr;
 }
 
 QString serverList() {
@@ -46,6 +43,38 @@ QString executablePath(const catalogue::ServerRow &row) {
         if (key.field == field)
             return store.readPath(key);
     return settings::Placeholder;
+}
+
+// Said on standard error and, for a start from the desktop's menu, on the desktop.
+int startFailed(const QString &path, const LaunchReason &reason) {
+    const bool english = storedLanguage() == language::Language::English;
+    const QString why = english ? reason.english : reason.czech;
+    say(path + QStringLiteral(": ") + why);
+    const LaunchReason title = launchFailureTitle();
+    notifyDesktop(english ? title.english : title.czech, path + QLatin1Char('\n') + why);
+    return 1;
+}
+
+// With no client running, the command starts the game itself and stays for the game's
+// first seconds, to tell a start that did not last.
+int startGame(const catalogue::ServerRow &row, const std::optional<QString> &password) {
+    const SiteConfig site = SiteConfig::load(AppFolder::file(QStringLiteral("site.ini")));
+    const QString path = executablePath(row);
+    std::optional<EarlyEnd> ended;
+    QEventLoop watch;
+    const LaunchOutcome outcome =
+        ProcessLauncher(settings::currentWineCommand)
+            .LaunchExecutable(path,
+                              catalogue::parameterString(row, site, password.value_or(QString())),
+                              [&ended, &watch](const EarlyEnd &end) {
+                                  ended = end;
+                                  watch.quit();
+                              });
+    if (outcome != LaunchOutcome::Started)
+        return startFailed(path, launchReason(outcome));
+    QTimer::singleShot(EarlyEndWindow, &watch, &QEventLoop::quit);
+    watch.exec();
+    return ended && ended->failed() ? startFailed(path, earlyEndReason(*ended)) : 0;
 }
 
 } // namespace
@@ -73,7 +102,7 @@ int runJoinCommand(int argc, char **argv) {
         say(QStringLiteral("unexpected argument: ") + parser.positionalArguments().first());
         return 2;
     }
-    const catalogue::ServerRow *row = rowCalled(parser.value(JoinOption));
+    const catalogue::ServerRow *row = catalogue::rowCalled(parser.value(JoinOption));
     if (!row) {
         say(QStringLiteral("no server is called \"%1\"; the servers are: %2")
                 .arg(parser.value(JoinOption), serverList()));
@@ -84,20 +113,18 @@ int runJoinCommand(int argc, char **argv) {
         return 2;
     }
 
-    // A password row without --password goes as with an empty box; the box lowers
-    // every letter typed, and so does this.
-    const QString password = parser.value(PasswordOption).toLower();
-    const SiteConfig site = SiteConfig::load(AppFolder::file(QStringLiteral("site.ini")));
-    const QString path = executablePath(*row);
-    const LaunchOutcome outcome =
-        ProcessLauncher(settings::currentWineCommand)
-            .LaunchExecutable(path, catalogue::parameterString(*row, site, password));
-    if (outcome == LaunchOutcome::Started)
-        return 0;
-    const LaunchReason reason = launchReason(outcome);
-    say(path + QStringLiteral(": ") +
-        (storedLanguage() == language::Language::English ? reason.english : reason.czech));
-    return 1;
+    // The box lowers every letter typed, and so does this.
+    HandOverRequest request{HandOverRequest::Kind::Join, parser.value(JoinOption), std::nullopt};
+    if (parser.isSet(PasswordOption))
+        request.password = parser.value(PasswordOption).toLower();
+    // A running client joins as a click on the row does, and tells what goes wrong.
+    if (const std::optional<HandOverReply> reply = handOver(AppFolder::path(), request)) {
+        if (!reply->message.isEmpty())
+            say(reply->message);
+        return reply->exitStatus;
+    }
+    // A password row without --password goes as with an empty box.
+    return startGame(*row, request.password);
 }
 
 } // namespace vorbix

@@ -27,19 +27,25 @@ void showMessageWindow(QWidget *parent, const QString &title, const QString &tex
     box->show();
 }
 
-} // namespace
-
-void reportLaunchFailure(Client &client, const QString &path, LaunchOutcome outcome) {
+void tellLaunchFailure(Client &client, const QString &path, const LaunchReason &reason) {
     const bool english = activeLanguage(client) == language::Language::English;
-    const LaunchReason reason = launchReason(outcome);
-    const QString title = english ? QStringLiteral("Cannot start the program")
-                                  : QStringLiteral("Program nelze spustit");
+    const QString title = english ? launchFailureTitle().english : launchFailureTitle().czech;
     const QString text = path + QLatin1Char('\n') + (english ? reason.english : reason.czech);
     TForm1 *main = client.windows().main;
     if (trayCanTell(main->Tray))
         main->Tray->showMessage(title, text, QSystemTrayIcon::Warning);
     else
         showMessageWindow(main, title, text);
+}
+
+} // namespace
+
+void reportLaunchFailure(Client &client, const QString &path, LaunchOutcome outcome) {
+    tellLaunchFailure(client, path, launchReason(outcome));
+}
+
+void reportEarlyEnd(Client &client, const QString &path, const EarlyEnd &end) {
+    tellLaunchFailure(client, path, earlyEndReason(end));
 }
 
 } // namespace vorbix

@@ -1,4 +1,5 @@
 #include "client/client_app.h"
+#include "client/client_instance.h"
 #include "client/join_command.h"
 #include "client/main_window.h"
 #include "client/settings_store.h"
@@ -20,11 +21,20 @@ int main(int argc, char **argv) {
         return vorbix::runStatusCommand(argc, argv, *status);
     if (vorbix::isJoinCommand(argc, argv))
         return vorbix::runJoinCommand(argc, argv);
+    // The windows' class, whatever name started the program: the desktop entry's
+    // StartupWMClass matches it.
+    QCoreApplication::setApplicationName(QStringLiteral("Vorbix"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.tarnhold.Vorbix"));
     vorbix::WebEngineViewFactory::prepareEngine();
     QApplication app(argc, argv);
     vorbix::WebEngineViewFactory::applicationCreated();
-    app.setWindowIcon(QIcon(QStringLiteral(":/pictures/vorbix.svg")));
     vorbix::AppFolder::set(QCoreApplication::applicationDirPath());
+    // One client per player: a later start brings the running one up and ends.
+    vorbix::ClientInstance instance(vorbix::AppFolder::path());
+    if (!instance.listen() &&
+        vorbix::handOver(vorbix::AppFolder::path(), vorbix::HandOverRequest()))
+        return 0;
+    app.setWindowIcon(QIcon(QStringLiteral(":/pictures/vorbix.svg")));
 
     vorbix::ProcessLauncher launcher(vorbix::settings::currentWineCommand);
     vorbix::DesktopBrowserOpener browser;
@@ -37,6 +47,9 @@ int main(int argc, char **argv) {
     client.createStartupWindow();
     client.windows().startup->showAtOnce();
     client.createWindows();
+    instance.serve([&client](const vorbix::HandOverRequest &request) {
+        return vorbix::serveHandOver(client, request);
+    });
     // The engine starts once the start-up stages' loop runs, and the page loads asked
     // for until then follow.
     QTimer::singleShot(0, &app, [&webViews] { webViews.start(); });

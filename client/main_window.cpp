@@ -437,6 +437,7 @@ void TForm1::showEvent(QShowEvent *event) {
         return;
     }
     askServers();
+    emit startedUp();
     QTimer::singleShot(0, this, [] { traceEvent("main-window-shown"); });
 }
 
@@ -471,6 +472,8 @@ void TForm1::changeEvent(QEvent *event) {
     if (event->type() == QEvent::WindowStateChange) {
         client_.services().webViews.setDormant(isMinimized());
         idleMemory_.setIdle(isMinimized());
+        if (!isMinimized())
+            minimisedByJoin_ = false;
     }
 }
 
@@ -570,6 +573,20 @@ void TForm1::Timer2Timer() {
 void TForm1::Timer3Timer() {
     Timer3->stop();
     minimiseClient();
+    minimisedByJoin_ = isMinimized();
+}
+
+void TForm1::undoJoinMinimise() {
+    Timer3->stop();
+    if (minimisedByJoin_)
+        restoreClient();
+}
+
+void TForm1::bringUp() {
+    restoreClient();
+    show();
+    raise();
+    activateWindow();
 }
 
 // The main window and whatever other window of the client is showing.

@@ -77,7 +77,19 @@ public:
     void minimiseClient();
     // Restores a minimised client; the tray icon's left click.
     void restoreClient();
+    // A join whose game ended at once: no minimise to come, and the client back if
+    // that join minimised it.
+    void undoJoinMinimise();
+    // Another start of the program hands over to this one: the window comes up.
+    void bringUp();
+    ServerList &serverList() { return *serverList_; }
+    // Until the start-up window has closed after the first show.
+    bool startingUp() const { return !shownBefore_ || startingUp_; }
 
+signals:
+    void startedUp();
+
+public:
     // The tray icon's balloon: the update check sets title and text, then shows it.
     QString BalloonTitle = QStringLiteral("Vorbix Update");
     QString BalloonHint = QStringLiteral("Vorbix");
@@ -139,6 +151,7 @@ private:
     bool shownBefore_ = false;
     bool startingUp_ = false;
     bool closing_ = false;
+    bool minimisedByJoin_ = false;
 };
 
 } // namespace vorbix

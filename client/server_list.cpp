@@ -177,30 +177,47 @@ QString ServerList::executablePath(const char *field) const {
     return label ? label->text() : QString();
 }
 
-void ServerList::JoinServer(const ServerRow &row) {
+LaunchOutcome ServerList::JoinServer(const ServerRow &row, const std::optional<QString> &password) {
     traceEvent("join-click");
     client_.PlaySoundCue(name(row.cue));
     const QString path = executablePath(row.executableField);
-    const QString password = catalogue::hasPassword(row)
-                                 ? window_.control<QLineEdit>(name(row.passwordBox))->text()
-                                 : QString();
+    const QString boxText = catalogue::hasPassword(row)
+                                ? window_.control<QLineEdit>(name(row.passwordBox))->text()
+                                : QString();
     const LaunchOutcome outcome = client_.services().launcher.LaunchExecutable(
-        path, catalogue::parameterString(row, client_.site(), password));
+        path, catalogue::parameterString(row, client_.site(), password.value_or(boxText)),
+        [this, path](const EarlyEnd &end) {
+            if (end.failed())
+                joinEndedEarly(path, end);
+        });
     // A start that failed is told, and the list stays ready for another try.
     if (outcome != LaunchOutcome::Started) {
         reportLaunchFailure(client_, path, outcome);
-        return;
+        return outcome;
     }
     window_.control<QLabel>(name(row.joiningPanel))->show();
     switchOn(window_.Timer2);
     switchOn(window_.Timer3);
     setJoinButtonsEnabled(false);
+    return outcome;
+}
+
+// The game is not running after all: the list is ready again and the client back.
+void ServerList::joinEndedEarly(const QString &path, const EarlyEnd &end) {
+    window_.Timer2->stop();
+    endLockOut();
+    window_.undoJoinMinimise();
+    reportEarlyEnd(client_, path, end);
 }
 
 void ServerList::launchVoiceTool(const VoiceTool &tool) {
     window_.pressCue();
     const QString path = executablePath(tool.executableField);
-    const LaunchOutcome outcome = client_.services().launcher.LaunchExecutable(path, QString());
+    const LaunchOutcome outcome = client_.services().launcher.LaunchExecutable(
+        path, QString(), [this, path](const EarlyEnd &end) {
+            if (end.failed())
+                reportEarlyEnd(client_, path, end);
+        });
     if (outcome != LaunchOutcome::Started)
         reportLaunchFailure(client_, path, outcome);
 }

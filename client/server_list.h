@@ -1,11 +1,16 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+
+#include <optional>
 
 namespace vorbix {
 
 class Client;
 class TForm1;
+struct EarlyEnd;
+enum class LaunchOutcome;
 
 namespace catalogue {
 struct ServerRow;
@@ -20,7 +25,10 @@ class ServerList : public QObject {
 public:
     ServerList(Client &client, TForm1 &window);
 
-    void JoinServer(const catalogue::ServerRow &row);
+    // password stands in for the row's password box (a join handed over from the
+    // command line); without it the box's text goes, as on a click.
+    LaunchOutcome JoinServer(const catalogue::ServerRow &row,
+                             const std::optional<QString> &password = std::nullopt);
     void launchVoiceTool(const catalogue::VoiceTool &tool);
     void openAddressPanel(const catalogue::ServerRow &row);
     void closeAddressPanel(const catalogue::ServerRow &row);
@@ -36,6 +44,7 @@ private:
     void createAddressPanel(const catalogue::ServerRow &row, int index);
     void createVoiceTool(const catalogue::VoiceTool &tool);
     void setJoinButtonsEnabled(bool enabled);
+    void joinEndedEarly(const QString &path, const EarlyEnd &end);
     QString executablePath(const char *field) const;
 
     Client &client_;

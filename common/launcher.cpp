@@ -1,5 +1,8 @@
 #include "common/launcher.h"
 
+#include "common/started_process.h"
+#include "common/windows_path.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -69,11 +72,32 @@ LaunchReason launchReason(LaunchOutcome outcome) {
     case LaunchOutcome::WineMissing:
         return {QStringLiteral("Program pro Windows potřebuje Wine, ale Wine nebyl nalezen."),
                 QStringLiteral("This Windows program needs Wine, and Wine was not found.")};
+    case LaunchOutcome::NeedsWine32:
+        return {QStringLiteral("Je to 32bitový program pro Windows a zdejší Wine 32bitové "
+                               "programy spouštět neumí. V Debianu a Ubuntu jako root:\n"
+                               "dpkg --add-architecture i386\napt-get update\n"
+                               "apt-get install wine32:i386"),
+                QStringLiteral("This is a 32-bit Windows program, and the Wine here cannot run "
+                               "32-bit programs. On Debian and Ubuntu, as root:\n"
+                               "dpkg --add-architecture i386\napt-get update\n"
+                               "apt-get install wine32:i386")};
+    case LaunchOutcome::NotAWindowsProgram:
+        return {QStringLiteral("Soubor není platný program pro Windows."),
+                QStringLiteral("The file is not a valid Windows program.")};
+    case LaunchOutcome::NoSuchDrive:
+        return {QStringLiteral("Prefix Wine tuto jednotku nemá. Přidejte ji ve winecfg "
+                               "(Jednotky) nebo zvolte cestu znovu."),
+                QStringLiteral("The Wine prefix has no such drive. Add it in winecfg (Drives) "
+                               "or choose the path again.")};
     case LaunchOutcome::Refused:
         return {QStringLiteral("Systém program nespustil."),
                 QStringLiteral("The system could not start the program.")};
     }
     return {};
+}
+
+LaunchReason launchFailureTitle() {
+    return {QStringLiteral("Program nelze spustit"), QStringLiteral("Cannot start the program")};
 }
 
 QString workingFolderOf(const QString &path) {
@@ -106,23 +130,64 @@ QString winePrefixOf(const QString &file) {
     return QString();
 }
 
+namespace {
+
+// Where a path with a drive letter lies: inside the player's Wine prefix, which the
+// game then runs in.
+struct LocatedFile {
+    QString file;
+    QString winePrefix;
+};
+
+std::optional<LocatedFile> locate(const QString &path) {
+    if (!isDrivePath(path))
+        return LocatedFile{resolveFile(path), QString()};
+    const QString prefix = playersWinePrefix();
+    const std::optional<QString> file = fileInPrefix(path, prefix);
+    if (!file)
+        return std::nullopt;
+    return LocatedFile{*file, prefix};
+}
+
+// Refuses before the start what cannot run: a file that is no Windows program, and a
+// 32-bit one where Wine has no 32-bit support.
+LaunchOutcome checkWindowsProgram(const LaunchPlan &plan) {
+    if (plan.bitness == WindowsBitness::NotAProgram)
+        return LaunchOutcome::NotAWindowsProgram;
+    if (plan.bitness == WindowsBitness::Bits32 &&
+        wine32SupportOf(plan.program) == Wine32Support::No)
+        return LaunchOutcome::NeedsWine32;
+    return LaunchOutcome::Started;
+}
+
+} // namespace
+
 LaunchPlan planLaunch(const QString &path, const QString &parameters, const QString &wineCommand) {
     if (path.trimmed().isEmpty() || path == PathPlaceholder)
         return failed(LaunchOutcome::PathNotChosen);
-    const QString file = resolveFile(path);
+    const std::optional<LocatedFile> located = locate(path);
+    if (!located)
+        return failed(LaunchOutcome::NoSuchDrive);
+    const QString &file = located->file;
     const QFileInfo info(file);
     if (!info.isFile())
         return failed(LaunchOutcome::FileMissing);
 
     LaunchPlan plan;
-    plan.workingFolder = workingFolderOf(path);
+    plan.workingFolder = located->winePrefix.isEmpty() ? workingFolderOf(path)
+                                                       : info.absolutePath() + QLatin1Char('/');
     plan.arguments = splitParameters(parameters);
     if (runsThroughWine(file)) {
         plan.program = resolveWine(wineCommand);
         if (plan.program.isEmpty())
             return failed(LaunchOutcome::WineMissing);
+        plan.throughWine = true;
+        plan.bitness = windowsBitnessOf(file);
         plan.arguments.prepend(file);
-        plan.winePrefix = winePrefixOf(file);
+        plan.winePrefix = located->winePrefix.isEmpty() ? winePrefixOf(file) : located->winePrefix;
+        if (const LaunchOutcome refused = checkWindowsProgram(plan);
+            refused != LaunchOutcome::Started)
+            return failed(refused);
     } else if (info.isExecutable()) {
         plan.program = file;
     } else {
@@ -134,22 +199,15 @@ LaunchPlan planLaunch(const QString &path, const QString &parameters, const QStr
 ProcessLauncher::ProcessLauncher(std::function<QString()> wineCommand)
     : wineCommand_(std::move(wineCommand)) {}
 
-LaunchOutcome ProcessLauncher::LaunchExecutable(const QString &path, const QString &parameters) {
+// The program itself runs, never a shell, so nothing in the strings is interpreted. An
+// empty folder leaves our own current folder in place.
+LaunchOutcome ProcessLauncher::LaunchExecutable(const QString &path, const QString &parameters,
+                                                EarlyEndHandler onEarlyEnd) {
     const LaunchPlan plan = planLaunch(path, parameters, wineCommand_ ? wineCommand_() : QString());
     if (plan.outcome != LaunchOutcome::Started)
         return plan.outcome;
-    // The program itself runs, never a shell, so nothing in the strings is
-    // interpreted. An empty folder leaves our own current folder in place.
-    QProcess process;
-    process.setProgram(plan.program);
-    process.setArguments(plan.arguments);
-    process.setWorkingDirectory(plan.workingFolder);
-    if (!plan.winePrefix.isEmpty()) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("WINEPREFIX"), plan.winePrefix);
-        process.setProcessEnvironment(environment);
-    }
-    return process.startDetached() ? LaunchOutcome::Started : LaunchOutcome::Refused;
+    return startProgram(plan, std::move(onEarlyEnd)) ? LaunchOutcome::Started
+                                                     : LaunchOutcome::Refused;
 }
 
 void DesktopBrowserOpener::open(const QUrl &url) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/early_end.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -17,8 +19,11 @@ enum class LaunchOutcome {
     PathNotChosen, // the path is still the settings' placeholder, or empty
     FileMissing,
     NotExecutable,
-    WineMissing, // a Windows program, and no Wine to run it
-    Refused,     // the system would not start it
+    WineMissing,        // a Windows program, and no Wine to run it
+    NeedsWine32,        // a 32-bit Windows program, and a Wine without 32-bit support
+    NotAWindowsProgram, // an ".exe" that is no Windows program
+    NoSuchDrive,        // a drive letter that the Wine prefix does not have
+    Refused,            // the system would not start it
 };
 
 // A short reason for the player, in Czech and in English.
@@ -27,12 +32,20 @@ struct LaunchReason {
     QString english;
 };
 LaunchReason launchReason(LaunchOutcome outcome);
+// The title above such a reason.
+LaunchReason launchFailureTitle();
 
-// Starts an executable detached with a parameter string, never waiting for it.
+// Told when a started program ends within EarlyEndWindow; EarlyEnd::failed() tells
+// a start that did not last from a launcher that handed over to the game.
+using EarlyEndHandler = std::function<void(const EarlyEnd &)>;
+
+// Starts an executable detached with a parameter string, never waiting for it. With
+// onEarlyEnd, a program that ends within its first seconds is told there.
 class Launcher {
 public:
     virtual ~Launcher() = default;
-    virtual LaunchOutcome LaunchExecutable(const QString &path, const QString &parameters) = 0;
+    virtual LaunchOutcome LaunchExecutable(const QString &path, const QString &parameters,
+                                           EarlyEndHandler onEarlyEnd = {}) = 0;
 };
 
 // How a path is started: the program that runs, its arguments, its working folder
@@ -43,12 +56,15 @@ struct LaunchPlan {
     QStringList arguments;
     QString workingFolder;
     QString winePrefix;
+    bool throughWine = false;
+    WindowsBitness bitness = WindowsBitness::Unknown; // of a Windows program
 };
 
 // The start as the platform opens a file: a Windows program (".exe", ".com",
-// ".bat") through Wine, anything else directly when it may be executed. wineCommand
-// is the player's choice of Wine (a path or a name looked up in PATH); empty means
-// "wine". Only checks the file system; starts nothing.
+// ".bat") through Wine, anything else directly when it may be executed. A path with a
+// drive letter names a file inside the player's Wine prefix. wineCommand is the
+// player's choice of Wine (a path or a name looked up in PATH); empty means "wine".
+// Only checks the file system; starts nothing.
 LaunchPlan planLaunch(const QString &path, const QString &parameters,
                       const QString &wineCommand = QString());
 
@@ -57,7 +73,8 @@ LaunchPlan planLaunch(const QString &path, const QString &parameters,
 class ProcessLauncher : public Launcher {
 public:
     explicit ProcessLauncher(std::function<QString()> wineCommand = {});
-    LaunchOutcome LaunchExecutable(const QString &path, const QString &parameters) override;
+    LaunchOutcome LaunchExecutable(const QString &path, const QString &parameters,
+                                   EarlyEndHandler onEarlyEnd = {}) override;
 
 private:
     std::function<QString()> wineCommand_;

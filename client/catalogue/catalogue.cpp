@@ -131,6 +131,13 @@ std::span<const ServerRow> rows() {
     return Rows;
 }
 
+const ServerRow *rowCalled(const QString &caption) {
+    for (const ServerRow &row : Rows)
+        if (QString::fromUtf8(row.caption) == caption)
+            return &row;
+    return nullptr;
+}
+
 std::span<const VoiceTool> voiceTools() {
     return Tools;
 }

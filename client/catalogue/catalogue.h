@@ -85,6 +85,8 @@ inline constexpr QSize InfoIconSize{19, 19};
 std::span<const GroupHeading> groups();
 std::span<const ServerRow> rows();
 std::span<const VoiceTool> voiceTools();
+// The row whose caption is exactly caption, or null.
+const ServerRow *rowCalled(const QString &caption);
 
 // The fixed part of a row's command line; a password row continues with the
 // password exactly as typed.

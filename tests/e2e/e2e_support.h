@@ -146,6 +146,35 @@ inline QString startSite(QProcess &site, const QString &root) {
 }
 
 // Ends a program the test started: asked first, then forced.
+// openbox on the test's display, as a player's desktop has a window manager: windows
+// minimise and come back only with one. Returns once it manages the screen.
+inline bool startWindowManager(QProcess &windowManager) {
+    windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!windowManager.waitForStarted())
+        return false;
+    return waitFor(
+        [] {
+            QProcess xprop;
+            xprop.start(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
+            xprop.waitForFinished(5000);
+            return xprop.readAllStandardOutput().contains("window id");
+        },
+        20000);
+}
+
+// A property of a window as xprop prints it.
+inline QString windowProperty(const QString &window, const QString &property) {
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {"-id", window, property});
+    xprop.waitForFinished(5000);
+    return QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+}
+
+// Minimised (iconic) under a window manager.
+inline bool isMinimised(const QString &window) {
+    return windowProperty(window, QStringLiteral("_NET_WM_STATE")).contains("_NET_WM_STATE_HIDDEN");
+}
+
 inline void stopProcess(QProcess &process) {
     if (process.state() == QProcess::NotRunning)
         return;

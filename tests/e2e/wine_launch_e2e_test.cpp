@@ -3,6 +3,7 @@
 // them. One test clicks a join button of the real Vorbix; one uses Vorbix --join.
 
 #include "common/launcher.h"
+#include "common/program_file.h"
 #include "tests/e2e/client_e2e.h"
 #include "tests/support/recorder_log.h"
 
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -50,10 +52,10 @@ private:
     QTemporaryDir home_;
 };
 
-void installGame(const QString &path) {
+void installGame(const QString &path, const char *program = VORBIX_WINDOWS_RECORDER) {
     QDir().mkpath(QFileInfo(path).path());
     QFile::remove(path);
-    ASSERT_TRUE(QFile::copy(VORBIX_WINDOWS_RECORDER, path));
+    ASSERT_TRUE(QFile::copy(program, path));
 }
 
 void expectPrefixMade() {
@@ -135,9 +137,7 @@ protected:
         writeFile(app + "/site.ini", "[Site]\nSiteBase=" + base + "\nSiteBaseBare=" + base +
                                          "\nForumBase=" + base + "/forum\nAuthorPageUrl=" + base +
                                          "/author/\nCsHostA=cs-a.e2e.test\n");
-        installGame(game);
-        writeFile(appFile("data.dat"), "[Setting]\r\nfirst=false\r\ncsloc=" + game.toUtf8() +
-                                           "\r\n[Sounds]\r\nenabled=0\r\n");
+        prepareGame(game);
         log.exportToEnvironment();
         qputenv("WINEDEBUG", "-all");
     }
@@ -147,18 +147,32 @@ protected:
         qunsetenv("WINEDEBUG");
     }
 
+    // Row 1 starts path; more goes into data.dat after the settings (a [Wine] choice).
+    void prepareGame(const QString &path, const char *program = VORBIX_WINDOWS_RECORDER,
+                     const QByteArray &more = QByteArray()) {
+        installGame(path, program);
+        writeFile(appFile("data.dat"), "[Setting]\r\nfirst=false\r\ncsloc=" + path.toUtf8() +
+                                           "\r\n[Sounds]\r\nenabled=0\r\n" + more);
+    }
+
+    // The client's main window, the news window moved off the join buttons.
+    QString startAndShow() {
+        startClient();
+        const QString main = waitForWindow(MainTitle, 60000);
+        const QString news = waitForWindow(QStringLiteral("Tarnhold - Novinky / News"));
+        if (!news.isEmpty())
+            xdotool({"windowmove", news, "760", "600"});
+        QThread::msleep(300);
+        return main;
+    }
+
     const QString game = SharedPrefix::path() + "/drive_c/Hry a věci/Counter-Strike 1.6/hl.exe";
     RecorderLog log{dir.filePath("records.jsonl")};
 };
 
 TEST_F(WineJoinEndToEnd, ClickOnJoinStartsTheGameThroughWine) {
-    startClient();
-    const QString main = waitForWindow(MainTitle, 60000);
+    const QString main = startAndShow();
     ASSERT_FALSE(main.isEmpty()) << "the main window never showed";
-    const QString news = waitForWindow(QStringLiteral("Tarnhold - Novinky / News"));
-    if (!news.isEmpty())
-        xdotool({"windowmove", news, "760", "600"});
-    QThread::msleep(300);
 
     clickAt(main, JoinFirstRow);
     const std::vector<RecorderRecord> got = log.waitFor(1, 120000);
@@ -168,6 +182,110 @@ TEST_F(WineJoinEndToEnd, ClickOnJoinStartsTheGameThroughWine) {
     EXPECT_EQ(got[0].args, QStringList({"-game", "cstrike", "+connect", "cs-a.e2e.test:27016"}));
     EXPECT_EQ(got[0].cwd, "C:\\Hry a věci\\Counter-Strike 1.6");
     EXPECT_EQ(got[0].winePrefix, SharedPrefix::path());
+}
+
+// ---- on a player's desktop ------------------------------------------------------
+
+const QString ToldTitle = QStringLiteral("Program nelze spustit");
+
+QStringList toldWindows() {
+    const QString found = xdotool({"search", "--onlyvisible", "--name", "^" + ToldTitle + "$"});
+    return found.isEmpty() ? QStringList() : found.split('\n');
+}
+
+// The real client under openbox, as a player has it: what a click on a join button
+// does when the game does not start, and when it does.
+class DesktopJoin : public WineJoinEndToEnd {
+protected:
+    void SetUp() override {
+        WineJoinEndToEnd::SetUp();
+        ASSERT_TRUE(startWindowManager(windowManager)) << "openbox did not start";
+        qunsetenv("WINEDEBUG"); // Wine says why, as on a player's desktop
+    }
+    void TearDown() override {
+        WineJoinEndToEnd::TearDown();
+        stopProcess(windowManager);
+    }
+
+    const QString game32 = SharedPrefix::path() + "/drive_c/Hry/Call of Duty/hl.exe";
+    QProcess windowManager;
+};
+
+// Debian's wine without wine32 cannot run the real games, all of them 32-bit: the
+// player learns it before anything starts, and the client stays.
+TEST_F(DesktopJoin, ThirtyTwoBitGameWithoutWine32IsToldBeforeTheStart) {
+    if (wine32SupportOf(QStandardPaths::findExecutable("wine")) != Wine32Support::No)
+        GTEST_SKIP() << "this machine's wine runs 32-bit programs";
+    prepareGame(game32, VORBIX_WINDOWS_RECORDER32);
+    const QString main = startAndShow();
+    ASSERT_FALSE(main.isEmpty());
+
+    clickAt(main, JoinFirstRow);
+    ASSERT_TRUE(waitFor([] { return !toldWindows().isEmpty(); }, 20000)) << "nothing was said";
+    screenshot("desktop_join_no_wine32");
+    QThread::msleep(2500); // past the minimise that a start brings
+    EXPECT_FALSE(isMinimised(main));
+    EXPECT_TRUE(log.records().empty());
+}
+
+// A Wine whose lack cannot be seen before (its 64-bit loader on its own) starts the
+// game and gives up on it: the player is told, the client comes back, and the row
+// joins again at once. The loader starts three seconds late, as Wine's cold start on a
+// player's machine does, so that the join has minimised the client by then.
+TEST_F(DesktopJoin, ThirtyTwoBitGameThatWineGivesUpOnIsToldAndUndone) {
+    const QString wine64 = QStringLiteral("/usr/lib/wine/wine64");
+    if (!QFileInfo(wine64).isExecutable() ||
+        wine32SupportOf(QStandardPaths::findExecutable("wine")) != Wine32Support::No)
+        GTEST_SKIP() << "needs Debian's wine64 without wine32";
+    const QString slowWine = dir.filePath("bin/wine-cold");
+    writeFile(slowWine, "#!/bin/sh\nsleep 3\nexec " + wine64.toUtf8() + " \"$@\"\n");
+    QFile::setPermissions(slowWine, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    prepareGame(game32, VORBIX_WINDOWS_RECORDER32,
+                "[Wine]\r\ncommand=" + slowWine.toUtf8() + "\r\n");
+    const QString main = startAndShow();
+    ASSERT_FALSE(main.isEmpty());
+
+    clickAt(main, JoinFirstRow);
+    EXPECT_TRUE(waitFor([&] { return isMinimised(main); }, 10000)) << "the join did not minimise";
+    ASSERT_TRUE(waitFor([] { return !toldWindows().isEmpty(); }, 60000)) << "nothing was said";
+    EXPECT_TRUE(waitFor([&] { return !isMinimised(main); }, 5000)) << "the client stayed down";
+    screenshot("desktop_join_wine_gave_up");
+
+    clickAt(main, JoinFirstRow);
+    EXPECT_TRUE(waitFor([] { return toldWindows().size() >= 2; }, 60000))
+        << "the list stayed locked";
+    EXPECT_TRUE(log.records().empty());
+}
+
+// Native programs: one that ends with a failure at once, and a launcher that hands
+// over and ends with 0, which is a start like any other.
+TEST_F(DesktopJoin, NativeProgramsThatEndAtOnce) {
+    struct Case {
+        const char *label;
+        QByteArray script;
+        bool told;
+    };
+    const Case cases[] = {
+        {"status 1", "#!/bin/sh\nexit 1\n", true},
+        {"status 0", "#!/bin/sh\nexec " VORBIX_RECORDER " \"$@\"\n", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = dir.filePath("games/cs/hl_linux");
+        writeFile(path, c.script);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        writeFile(appFile("data.dat"), "[Setting]\r\nfirst=false\r\ncsloc=" + path.toUtf8() +
+                                           "\r\n[Sounds]\r\nenabled=0\r\n");
+        const QString main = startAndShow();
+        ASSERT_FALSE(main.isEmpty());
+
+        clickAt(main, JoinFirstRow);
+        QThread::msleep(3000); // past the minimise that a start brings
+        EXPECT_EQ(!toldWindows().isEmpty(), c.told);
+        EXPECT_EQ(isMinimised(main), !c.told);
+        stopProcess(client);
+    }
+    EXPECT_EQ(log.records().size(), 1u);
 }
 
 } // namespace

@@ -317,6 +317,94 @@ TEST_F(LockOutTest, MinimiseAfterTheShortTimerAndUnlockAfterTheLongOne) {
     EXPECT_EQ(services_.launcher.launches.size(), 2u);
 }
 
+// ---------------------------------------------------------------- starts that do not last
+
+class EarlyEndTest : public LockOutTest {
+protected:
+    void TearDown() override {
+        while (QMessageBox *box = shownLaunchFailure())
+            box->close();
+        LockOutTest::TearDown();
+    }
+    static EarlyEnd endedWith(int status) {
+        EarlyEnd end;
+        end.exitStatus = status;
+        return end;
+    }
+    void expectReady() {
+        EXPECT_TRUE(shownPanels(main()).isEmpty());
+        EXPECT_FALSE(main().Timer2->isActive());
+        EXPECT_FALSE(main().Timer3->isActive()) << "the client would still minimise";
+        for (const char *button : JoinButtons)
+            EXPECT_TRUE(main().control<QWidget>(QString::fromLatin1(button))->isEnabled())
+                << button;
+    }
+};
+
+// The game ended with a failure after the join had minimised the client: the player is
+// told, the client is back and the list is ready for another try.
+TEST_F(EarlyEndTest, AfterTheMinimiseTheClientComesBack) {
+    pathField(client(), 2)->setText("/hry/cod/CoDMP");
+    clickMain("Image35");
+    main().Timer3Timer();
+    ASSERT_TRUE(main().isMinimized());
+
+    services_.launcher.endLastStart(endedWith(1));
+
+    EXPECT_FALSE(main().isMinimized());
+    expectReady();
+    QMessageBox *told = shownLaunchFailure();
+    ASSERT_NE(told, nullptr) << "nothing was said";
+    EXPECT_EQ(told->windowTitle(), "Program nelze spustit");
+    EXPECT_EQ(told->text(), "/hry/cod/CoDMP\nProgram skončil hned po spuštění (stav 1).");
+    clickMain("Image36");
+    EXPECT_EQ(services_.launcher.launches.size(), 2u) << "the list stayed locked";
+}
+
+// Before the minimise: it never comes.
+TEST_F(EarlyEndTest, BeforeTheMinimiseItNeverComes) {
+    switchLanguage(client(), language::Language::English);
+    clickMain("Image146");
+    EarlyEnd end;
+    end.signal = 11;
+    services_.launcher.endLastStart(end);
+
+    EXPECT_FALSE(main().isMinimized());
+    expectReady();
+    ASSERT_NE(shownLaunchFailure(), nullptr);
+    EXPECT_EQ(shownLaunchFailure()->text(),
+              "cesta\nThe program was ended right after its start (signal 11).");
+}
+
+// A launcher that hands over to the game ends with status 0: that is a start.
+TEST_F(EarlyEndTest, StatusZeroIsAStartAsEver) {
+    clickMain("Image14");
+    services_.launcher.endLastStart(endedWith(0));
+
+    EXPECT_EQ(shownLaunchFailure(), nullptr);
+    EXPECT_EQ(shownPanels(main()), QStringList{"Panel1"});
+    EXPECT_TRUE(main().Timer2->isActive());
+    EXPECT_TRUE(main().Timer3->isActive());
+}
+
+// The player minimised the client: it stays so, and the balloon or window tells.
+TEST_F(EarlyEndTest, AClientThePlayerMinimisedStaysMinimised) {
+    clickMain("Image14");
+    main().minimiseClient();
+    services_.launcher.endLastStart(endedWith(1));
+
+    EXPECT_TRUE(main().isMinimized());
+    expectReady();
+}
+
+TEST_F(EarlyEndTest, AVoiceToolThatDoesNotLastIsTold) {
+    clickMain("Image132");
+    services_.launcher.endLastStart(endedWith(2));
+
+    ASSERT_NE(shownLaunchFailure(), nullptr);
+    EXPECT_EQ(shownLaunchFailure()->text(), "cesta\nProgram skončil hned po spuštění (stav 2).");
+}
+
 TEST_F(LockOutTest, VoiceToolsAndAddressPanelsWorkDuringTheLockOut) {
     clickMain("Image14");
     clickMain("Image132");

@@ -35,7 +35,8 @@ struct Launch {
 
 class RecordingLauncher : public Launcher {
 public:
-    LaunchOutcome LaunchExecutable(const QString &path, const QString &parameters) override {
+    LaunchOutcome LaunchExecutable(const QString &path, const QString &parameters,
+                                   EarlyEndHandler = {}) override {
         launches.push_back({path, parameters});
         return outcome;
     }

@@ -6,10 +6,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <csignal>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace vorbix {
 namespace {
@@ -423,6 +427,95 @@ TEST_F(LaunchTest, TwoLaunchesStartTwoGames) {
     launcher.LaunchExecutable(at("voice/ts"), "");
     launcher.LaunchExecutable(at("voice/ts"), "");
     EXPECT_EQ(log.waitFor(2).size(), 2u);
+}
+
+// ---- the first seconds ---------------------------------------------------------
+
+// What the launcher tells of a program's end within its first seconds, waiting at
+// most a few seconds for it; nothing when it was not told.
+std::optional<EarlyEnd> startAndWatch(Launcher &launcher, const QString &path,
+                                      const QString &parameters = QString()) {
+    std::optional<EarlyEnd> told;
+    QEventLoop loop;
+    const LaunchOutcome outcome =
+        launcher.LaunchExecutable(path, parameters, [&](const EarlyEnd &end) {
+            told = end;
+            loop.quit();
+        });
+    EXPECT_EQ(outcome, LaunchOutcome::Started) << path.toStdString();
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return told;
+}
+
+TEST_F(LaunchTest, AnEndWithinTheFirstSecondsIsTold) {
+    struct Case {
+        const char *label;
+        const char *script;
+        int status;
+        int signal;
+        bool failed;
+    };
+    const Case cases[] = {
+        {"status 1", "#!/bin/sh\nexit 1\n", 1, 0, true},
+        {"status 0, a launcher that handed over", "#!/bin/sh\nexit 0\n", 0, 0, false},
+        {"killed by a signal", "#!/bin/sh\nkill -SEGV $$\n", 0, SIGSEGV, true},
+        {"after half a second", "#!/bin/sh\nsleep 0.5\nexit 7\n", 7, 0, true},
+    };
+    ProcessLauncher launcher;
+    for (const Case &c : cases) {
+        writeFile(at("games/game"), c.script, QFile::ReadOwner | QFile::ExeOwner);
+        const std::optional<EarlyEnd> told = startAndWatch(launcher, at("games/game"));
+        ASSERT_TRUE(told.has_value()) << c.label;
+        EXPECT_EQ(told->exitStatus, c.status) << c.label;
+        EXPECT_EQ(told->signal, c.signal) << c.label;
+        EXPECT_EQ(told->failed(), c.failed) << c.label;
+        EXPECT_FALSE(told->throughWine) << c.label;
+        QFile::remove(at("games/game"));
+    }
+}
+
+// Wine's own words come back with its end, and still reach our standard error; the
+// game that Wine was asked to run and its words are as ever.
+TEST_F(LaunchTest, WhatWineWroteComesWithItsEnd) {
+    writeFile(at("opt/wine"),
+              "#!/bin/sh\necho \"args: $*\" >&2\n"
+              "echo 'it looks like wine32 is missing, you should install it.' >&2\n"
+              "exit 1\n",
+              QFile::ReadOwner | QFile::ExeOwner);
+    writeFile(at("games/hl.exe"), "MZ");
+    ProcessLauncher launcher([this] { return at("opt/wine"); });
+
+    const std::optional<EarlyEnd> told =
+        startAndWatch(launcher, at("games/hl.exe"), "+connect a:1");
+
+    ASSERT_TRUE(told.has_value());
+    EXPECT_TRUE(told->throughWine);
+    EXPECT_EQ(told->exitStatus, 1);
+    EXPECT_EQ(told->wineOutput, "args: " + QFile::encodeName(at("games/hl.exe")) +
+                                    " +connect a:1\nit looks like wine32 is missing, you should "
+                                    "install it.\n");
+}
+
+// The game outlives the watch: nothing of ours stops it, and the launcher returns at
+// once while it runs.
+TEST_F(LaunchTest, AGameThatRunsOnIsNeitherToldNorHeld) {
+    writeFile(at("games/game"), "#!/bin/sh\nsleep 2\necho ran > \"$1\"\n",
+              QFile::ReadOwner | QFile::ExeOwner);
+    bool told = false;
+    {
+        ProcessLauncher launcher;
+        ASSERT_EQ(launcher.LaunchExecutable(at("games/game"), at("ran.txt"),
+                                            [&](const EarlyEnd &end) { told = end.failed(); }),
+                  LaunchOutcome::Started);
+    }
+    QEventLoop loop;
+    QTimer::singleShot(3500, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_FALSE(told);
+    QFile ran(at("ran.txt"));
+    ASSERT_TRUE(ran.open(QIODevice::ReadOnly)) << "the game did not run to its end";
+    EXPECT_EQ(ran.readAll(), "ran\n");
 }
 
 struct FolderCase {

@@ -22,11 +22,17 @@ struct Launch {
 
 class RecordingLauncher : public Launcher {
 public:
-    LaunchOutcome LaunchExecutable(const QString &path, const QString &parameters) override {
+    LaunchOutcome LaunchExecutable(const QString &path, const QString &parameters,
+                                   EarlyEndHandler onEarlyEnd = {}) override {
         launches.push_back({path, parameters});
+        earlyEndHandlers.push_back(std::move(onEarlyEnd));
         return outcome;
     }
+    // Ends the last started program within its first seconds, as the real one tells it.
+    void endLastStart(const EarlyEnd &end) const { earlyEndHandlers.back()(end); }
+
     std::vector<Launch> launches;
+    std::vector<EarlyEndHandler> earlyEndHandlers;  // one per launch, as given
     LaunchOutcome outcome = LaunchOutcome::Started; // what every launch answers
 };
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "common/program_file.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+
+namespace vorbix {
+
+struct LaunchReason;
+
+// How long after its start a program that ends with a failure counts as a start that
+// failed: long enough for Wine's cold start.
+constexpr std::chrono::seconds EarlyEndWindow{15};
+
+// How a started program ended within its first seconds.
+struct EarlyEnd {
+    int exitStatus = 0; // when it exited
+    int signal = 0;     // when a signal ended it
+    bool throughWine = false;
+    WindowsBitness bitness = WindowsBitness::Unknown;
+    QByteArray wineOutput; // the start of what Wine wrote, where it ran through Wine
+
+    // Status 0 is a start: a launcher that handed over to the game.
+    bool failed() const { return signal != 0 || exitStatus != 0; }
+};
+
+// In plain words, where Wine's output names the cause, with the remedy.
+LaunchReason earlyEndReason(const EarlyEnd &end);
+
+} // namespace vorbix

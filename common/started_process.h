@@ -1,0 +1,14 @@
+#pragma once
+
+#include "common/launcher.h"
+
+namespace vorbix {
+
+// Starts the plan's program in a session of its own, with no shell in between, and
+// returns at once: false when the system refused it. An end within EarlyEndWindow
+// after the start is told to onEarlyEnd, with the start of Wine's output
+// where it runs through Wine. The program is never stopped or held: it is reaped when
+// it ends and outlives the client.
+bool startProgram(const LaunchPlan &plan, EarlyEndHandler onEarlyEnd);
+
+} // namespace vorbix

@@ -1,0 +1,2 @@
+vorbix_add_test(NAME wine_start_test KIND unit MAIN core
+                SOURCES ${CMAKE_CURRENT_LIST_DIR}/wine_start_test.cpp)
