@@ -4,11 +4,15 @@
 
 #include "tests/support/recorder_log.h"
 
+#include <QDBusConnection>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QVariantMap>
 
 #include <gtest/gtest.h>
 
@@ -156,5 +160,103 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"join_without_a_row", {"--join"}, "", 2, "Missing value after '--join'."}),
     [](const auto &test) { return std::string(test.param.label); });
 
+// ---------------------------------------------------------------- on the desktop
+
+// The desktop's notification service: a stand-in on the test's own session bus that
+// keeps what it was asked to show.
+class NotificationService : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    QStringList capabilities{"body"};
+    QStringList shown; // "<application>|<summary>|<body>"
+
+public slots:
+    QStringList GetCapabilities() { return capabilities; }
+    uint Notify(const QString &application, uint, const QString &, const QString &summary,
+                const QString &body, const QStringList &, const QVariantMap &, int) {
+        shown << application + "|" + summary + "|" + body;
+        return uint(shown.size());
+    }
+    void CloseNotification(uint) {}
+};
+
+class JoinCommandOnTheDesktop : public JoinCommandTest {
+protected:
+    void SetUp() override {
+        JoinCommandTest::SetUp();
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        ASSERT_TRUE(bus.isConnected()) << "no session bus";
+        ASSERT_TRUE(bus.registerObject("/org/freedesktop/Notifications", &service,
+                                       QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(bus.registerService("org.freedesktop.Notifications"));
+    }
+    void TearDown() override {
+        QDBusConnection::sessionBus().unregisterService("org.freedesktop.Notifications");
+        QDBusConnection::sessionBus().unregisterObject("/org/freedesktop/Notifications");
+    }
+
+    // The command, with our event loop running so that the service answers meanwhile.
+    Outcome joinWhileServing(const QStringList &arguments, const QByteArray &dataDat) {
+        writeFile(app + "/data.dat", dataDat);
+        QProcess vorbix;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(name);
+        vorbix.setProcessEnvironment(environment);
+        QEventLoop loop;
+        QObject::connect(&vorbix, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        vorbix.start(app + "/Vorbix", arguments);
+        loop.exec();
+        EXPECT_EQ(vorbix.state(), QProcess::NotRunning) << "the command did not end";
+        return {vorbix.exitCode(), QString::fromUtf8(vorbix.readAllStandardError())};
+    }
+
+    NotificationService service;
+};
+
+// A join from the menu that fails is shown on the desktop as on standard error; a
+// service that reads markup gets the path's "<" and "&" as text.
+TEST_F(JoinCommandOnTheDesktop, AFailedStartIsShownAsADesktopNotification) {
+    const QString missing = dir.filePath("games/R&D <beta>/hl");
+    for (const bool markup : {false, true}) {
+        service.shown.clear();
+        service.capabilities = markup ? QStringList{"body", "body-markup"} : QStringList{"body"};
+        const Outcome run = joinWhileServing({"--join", "TH^CLASSIC"},
+                                             "[Setting]\r\ncsloc=" + missing.toUtf8() + "\r\n");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.errors, "Vorbix: " + missing + ": Soubor nebyl nalezen.\n");
+        const QString path = markup ? dir.filePath("games/R&amp;D &lt;beta&gt;/hl") : missing;
+        EXPECT_EQ(service.shown,
+                  QStringList{"Vorbix|Program nelze spustit|" + path + "\nSoubor nebyl nalezen."})
+            << "markup: " << markup;
+    }
+}
+
+// With no client running, the command stays for the game's first seconds: a game that
+// ends with a failure at once is said, one that hands over with 0 is a start.
+TEST_F(JoinCommandOnTheDesktop, AStartThatDoesNotLastIsSaid) {
+    const QString game = dir.filePath("games/cs/hl_linux");
+    QDir().mkpath(QFileInfo(game).path());
+    for (const auto &[status, exitCode] : {std::pair{3, 1}, {0, 0}}) {
+        service.shown.clear();
+        writeFile(game, "#!/bin/sh\nexit " + QByteArray::number(status) + "\n");
+        QFile::setPermissions(game, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const Outcome run = joinWhileServing({"--join", "TH^CLASSIC"},
+                                             "[Setting]\r\ncsloc=" + game.toUtf8() + "\r\n");
+        EXPECT_EQ(run.exitCode, exitCode) << "status " << status;
+        if (status == 0) {
+            EXPECT_TRUE(service.shown.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(run.errors, "Vorbix: " + game + ": Program skončil hned po spuštění (stav 3).\n");
+        EXPECT_EQ(service.shown, QStringList{"Vorbix|Program nelze spustit|" + game +
+                                             "\nProgram skončil hned po spuštění (stav 3)."});
+    }
+}
+
 } // namespace
 } // namespace vorbix::e2e
+
+#include "join_command_e2e_test.moc"

@@ -123,6 +123,33 @@ TEST_F(WineLaunchTest, JoinCommandStartsTheWindowsGame) {
     EXPECT_EQ(got[0].winePrefix, SharedPrefix::path());
 }
 
+// A path carried over from Windows in data.dat, in its own letter case: the drive
+// names the player's prefix, the game starts there, and data.dat keeps the path.
+TEST_F(WineLaunchTest, JoinCommandStartsAGameFromAWindowsPath) {
+    const QString app = records.filePath("app");
+    QDir().mkpath(app);
+    ASSERT_TRUE(QFile::copy(VORBIX_APP_DIR "/Vorbix", app + "/Vorbix"));
+    QFile::setPermissions(app + "/Vorbix", QFile::permissions(VORBIX_APP_DIR "/Vorbix"));
+    installGame(SharedPrefix::path() + "/drive_c/Hry/Call of Duty 2/CoD2MP_s.exe");
+    writeFile(app + "/site.ini", "[Site]\r\nCod2Host=cod2.tarnhold.example\r\n");
+    const QByteArray dataDat = "[Setting]\r\ncod213loc=C:\\HRY\\call of duty 2\\CoD2MP_S.EXE\r\n";
+    writeFile(app + "/data.dat", dataDat);
+    qputenv("WINEPREFIX", QFile::encodeName(SharedPrefix::path()));
+
+    QProcess vorbix;
+    vorbix.start(app + "/Vorbix", {"--join", "CoD2 1.3 No fog"});
+    ASSERT_TRUE(vorbix.waitForFinished(60000));
+    EXPECT_EQ(vorbix.exitCode(), 0) << vorbix.readAllStandardError().toStdString();
+
+    const std::vector<RecorderRecord> got = log.waitFor(1, 120000);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].program, "C:\\Hry\\Call of Duty 2\\CoD2MP_s.exe");
+    EXPECT_EQ(got[0].args, (QStringList{"+connect", "cod2.tarnhold.example:28970"}));
+    EXPECT_EQ(got[0].cwd, "C:\\Hry\\Call of Duty 2");
+    EXPECT_EQ(got[0].winePrefix, SharedPrefix::path());
+    EXPECT_EQ(readFile(app + "/data.dat"), dataDat);
+}
+
 constexpr QPoint JoinFirstRow{130 + 3, 112 + 10}; // Image14, left of its "JOINING..." panel
 
 // A person's click on the first row's join button in the real client: Counter-Strike
