@@ -158,23 +158,33 @@ QList<QByteArray> gameSpyReplies(const FakeServerSetup &s, const QByteArray &req
     return ordered;
 }
 
+// UT2004 answers 0 (server information), 1 (rules), 2 (players) and 3 (all three, as
+// three datagrams), in the UT2003 form of the request (0x78) as well.
 QList<QByteArray> ut2004Replies(const FakeServerSetup &s, const QByteArray &request) {
-    // UT2004 answers the UT2003 form of the request (0x78) as well.
     if (request.size() != 5 || (request[0] != '\x78' && request[0] != '\x79') ||
         request.mid(1, 3) != QByteArray(3, '\0'))
         return {};
     const QByteArray reply("\x80\x00\x00\x00", 4);
-    if (request[4] == '\x00')
-        return {reply + '\x00' + le32(0) + unrealString("") + le32(8778) + le32(8779) +
-                unrealString(s.hostName) + unrealString(s.map) + unrealString("xDeathMatch") +
-                le32(int32_t(s.players.size())) + le32(s.maxPlayers) + le32(0) + le32(0) +
-                unrealString("4")};
-    if (request[4] == '\x02') {
-        QByteArray players = reply + '\x02';
-        int id = 1;
-        for (const auto &[name, score] : s.players)
-            players += le32(id++) + unrealString(name) + le32(40) + le32(score) + le32(0);
+    const QByteArray info = reply + '\x00' + le32(0) + unrealString("") + le32(8778) + le32(8779) +
+                            unrealString(s.hostName) + unrealString(s.map) +
+                            unrealString("xDeathMatch") + le32(int32_t(s.players.size())) +
+                            le32(s.maxPlayers) + le32(0) + le32(0) + unrealString("4");
+    const QByteArray rules = reply + '\x01' + unrealString("ServerMode") +
+                             unrealString("dedicated") + unrealString("ServerVersion") +
+                             unrealString("3369") + unrealString("AdminName") + unrealString("");
+    QByteArray players = reply + '\x02';
+    int id = 1;
+    for (const auto &[name, score] : s.players)
+        players += le32(id++) + unrealString(name) + le32(40) + le32(score) + le32(0);
+    switch (request[4]) {
+    case '\x00':
+        return {info};
+    case '\x01':
+        return {rules};
+    case '\x02':
         return {players};
+    case '\x03':
+        return {info, rules, players};
     }
     return {};
 }
