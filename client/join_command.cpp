@@ -1,6 +1,7 @@
 #include "client/join_command.h"
 
 #include "client/catalogue/catalogue.h"
+#include "client/command_line.h"
 #include "client/language.h"
 #include "client/settings_store.h"
 #include "common/app_folder.h"
@@ -10,6 +11,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -19,6 +21,7 @@ namespace {
 
 const QString JoinOption = QStringLiteral("join");
 const QString PasswordOption = QStringLiteral("password");
+const QString HelpOption = QStringLiteral("help");
 
 void say(const QString &text) {
     std::fprintf(stderr, "Vorbix: %s\n", qUtf8Printable(text));
@@ -29,13 +32,6 @@ const catalogue::ServerRow *rowCalled(const QString &caption) {
         if (QString::fromUtf8(row.caption) == caption)
             return &row;
     return nullptr;
-}
-
-QString serverList() {
-    QStringList captions;
-    for (const catalogue::ServerRow &row : catalogue::rows())
-        captions << QString::fromUtf8(row.caption);
-    return captions.join(QStringLiteral(", "));
 }
 
 // The path that the row's path field shows after the start-up load.
@@ -50,11 +46,22 @@ QString executablePath(const catalogue::ServerRow &row) {
 
 } // namespace
 
+bool isJoinCommand(const QStringList &arguments) {
+    return std::any_of(arguments.begin(), arguments.end(), [](const QString &argument) {
+        return argument == QStringLiteral("--join") ||
+               argument.startsWith(QStringLiteral("--join="));
+    });
+}
+
 bool isJoinCommand(int argc, char **argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--join") == 0 || std::strncmp(argv[i], "--join=", 7) == 0)
-            return true;
-    return false;
+    return isJoinCommand(commandLineArguments(argc, argv));
+}
+
+QString joinableServers() {
+    QStringList captions;
+    for (const catalogue::ServerRow &row : catalogue::rows())
+        captions << QString::fromUtf8(row.caption);
+    return captions.join(QStringLiteral(", "));
 }
 
 int runJoinCommand(int argc, char **argv) {
@@ -65,10 +72,13 @@ int runJoinCommand(int argc, char **argv) {
                       QStringLiteral("row caption")});
     parser.addOption({PasswordOption, QStringLiteral("The password of a password row."),
                       QStringLiteral("text")});
+    parser.addOption({{HelpOption, QStringLiteral("h")}, QStringLiteral("Prints the usage.")});
     if (!parser.parse(app.arguments())) {
         say(parser.errorText());
         return 2;
     }
+    if (parser.isSet(HelpOption))
+        return printUsage();
     if (!parser.positionalArguments().isEmpty()) {
         say(QStringLiteral("unexpected argument: ") + parser.positionalArguments().first());
         return 2;
@@ -76,7 +86,7 @@ int runJoinCommand(int argc, char **argv) {
     const catalogue::ServerRow *row = rowCalled(parser.value(JoinOption));
     if (!row) {
         say(QStringLiteral("no server is called \"%1\"; the servers are: %2")
-                .arg(parser.value(JoinOption), serverList()));
+                .arg(parser.value(JoinOption), joinableServers()));
         return 2;
     }
     if (parser.isSet(PasswordOption) && !catalogue::hasPassword(*row)) {

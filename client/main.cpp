@@ -1,4 +1,5 @@
 #include "client/client_app.h"
+#include "client/command_line.h"
 #include "client/join_command.h"
 #include "client/main_window.h"
 #include "client/settings_store.h"
@@ -15,6 +16,8 @@
 #include <QTimer>
 
 int main(int argc, char **argv) {
+    if (const auto code = vorbix::earlyCommandLine(argc, argv))
+        return *code;
     // A command of its own ends before the web engine or any window is set up.
     if (const auto status = vorbix::statusCommand(argc, argv))
         return vorbix::runStatusCommand(argc, argv, *status);
