@@ -2,6 +2,7 @@
 
 #include "client/catalogue/catalogue.h"
 #include "client/client_instance.h"
+#include "client/command_line.h"
 #include "client/desktop_notification.h"
 #include "client/language.h"
 #include "client/settings_store.h"
@@ -14,6 +15,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -23,16 +25,10 @@ namespace {
 
 const QString JoinOption = QStringLiteral("join");
 const QString PasswordOption = QStringLiteral("password");
+const QString HelpOption = QStringLiteral("help");
 
 void say(const QString &text) {
     std::fprintf(stderr, "Vorbix: %s\n", qUtf8Printable(text));
-}
-
-QString serverList() {
-    QStringList captions;
-    for (const catalogue::ServerRow &row : catalogue::rows())
-        captions << QString::fromUtf8(row.caption);
-    return captions.join(QStringLiteral(", "));
 }
 
 // The path that the row's path field shows after the start-up load.
@@ -79,11 +75,22 @@ int startGame(const catalogue::ServerRow &row, const std::optional<QString> &pas
 
 } // namespace
 
+bool isJoinCommand(const QStringList &arguments) {
+    return std::any_of(arguments.begin(), arguments.end(), [](const QString &argument) {
+        return argument == QStringLiteral("--join") ||
+               argument.startsWith(QStringLiteral("--join="));
+    });
+}
+
 bool isJoinCommand(int argc, char **argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--join") == 0 || std::strncmp(argv[i], "--join=", 7) == 0)
-            return true;
-    return false;
+    return isJoinCommand(commandLineArguments(argc, argv));
+}
+
+QString joinableServers() {
+    QStringList captions;
+    for (const catalogue::ServerRow &row : catalogue::rows())
+        captions << QString::fromUtf8(row.caption);
+    return captions.join(QStringLiteral(", "));
 }
 
 int runJoinCommand(int argc, char **argv) {
@@ -94,10 +101,13 @@ int runJoinCommand(int argc, char **argv) {
                       QStringLiteral("row caption")});
     parser.addOption({PasswordOption, QStringLiteral("The password of a password row."),
                       QStringLiteral("text")});
+    parser.addOption({{HelpOption, QStringLiteral("h")}, QStringLiteral("Prints the usage.")});
     if (!parser.parse(app.arguments())) {
         say(parser.errorText());
         return 2;
     }
+    if (parser.isSet(HelpOption))
+        return printUsage();
     if (!parser.positionalArguments().isEmpty()) {
         say(QStringLiteral("unexpected argument: ") + parser.positionalArguments().first());
         return 2;
@@ -105,7 +115,7 @@ int runJoinCommand(int argc, char **argv) {
     const catalogue::ServerRow *row = catalogue::rowCalled(parser.value(JoinOption));
     if (!row) {
         say(QStringLiteral("no server is called \"%1\"; the servers are: %2")
-                .arg(parser.value(JoinOption), serverList()));
+                .arg(parser.value(JoinOption), joinableServers()));
         return 2;
     }
     if (parser.isSet(PasswordOption) && !catalogue::hasPassword(*row)) {

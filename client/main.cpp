@@ -1,5 +1,6 @@
 #include "client/client_app.h"
 #include "client/client_instance.h"
+#include "client/command_line.h"
 #include "client/join_command.h"
 #include "client/main_window.h"
 #include "client/settings_store.h"
@@ -16,6 +17,8 @@
 #include <QTimer>
 
 int main(int argc, char **argv) {
+    if (const auto code = vorbix::earlyCommandLine(argc, argv))
+        return *code;
     // A command of its own ends before the web engine or any window is set up.
     if (const auto status = vorbix::statusCommand(argc, argv))
         return vorbix::runStatusCommand(argc, argv, *status);

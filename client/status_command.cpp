@@ -1,6 +1,7 @@
 #include "client/status_command.h"
 
 #include "client/catalogue/catalogue.h"
+#include "client/command_line.h"
 #include "common/app_folder.h"
 #include "common/site_config.h"
 #include "query/round.h"
@@ -43,18 +44,12 @@ std::optional<StatusCommand> statusCommand(const QStringList &arguments) {
 }
 
 std::optional<StatusCommand> statusCommand(int argc, char **argv) {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    return statusCommand(arguments);
+    return statusCommand(commandLineArguments(argc, argv));
 }
 
 int runStatusCommand(int argc, char **argv, const StatusCommand &command) {
-    if (!command.error.isEmpty()) {
-        std::fprintf(stderr, "Vorbix: %s\nUsage: Vorbix --status [--json]\n",
-                     qPrintable(command.error));
-        return 2;
-    }
+    if (!command.error.isEmpty())
+        return wrongCommandLine(command.error);
     QCoreApplication app(argc, argv);
     AppFolder::set(QCoreApplication::applicationDirPath());
     const SiteConfig site = SiteConfig::load(AppFolder::file(QStringLiteral("site.ini")));

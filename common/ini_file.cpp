@@ -147,7 +147,8 @@ QString textOf(const QByteArray &bytes, const Line &line, Range range) {
 struct ParsedLine {
     enum class Kind { Other, Section, Key } kind = Kind::Other;
     QString name;
-    Range value{0, 0}; // of a key: the value without surrounding blanks
+    Range value{0, 0};         // of a key: the value without surrounding blanks
+    qsizetype afterEquals = 0; // of a key: where the blanks before its value start
 };
 
 ParsedLine parse(const QByteArray &bytes, const Line &line) {
@@ -166,7 +167,7 @@ ParsedLine parse(const QByteArray &bytes, const Line &line) {
         return {};
     const qsizetype equals = text.begin + at;
     return {ParsedLine::Kind::Key, textOf(bytes, line, trimmed(bytes, {text.begin, equals})),
-            trimmed(bytes, {equals + 1, text.end})};
+            trimmed(bytes, {equals + 1, text.end}), equals + 1};
 }
 
 bool sameName(const QString &a, const QString &b) {
@@ -180,6 +181,7 @@ struct Location {
     std::optional<Line> key;
     std::optional<Line> lastKey; // the last key line of the section
     Range value{0, 0};
+    qsizetype afterEquals = 0;
     std::optional<Line> lastLine; // of the file, when the section is missing
 };
 
@@ -202,6 +204,7 @@ Location locate(const QByteArray &bytes, const QString &section, const QString &
             if (!found.key && sameName(parsed.name, key)) {
                 found.key = line;
                 found.value = parsed.value;
+                found.afterEquals = parsed.afterEquals;
             }
         }
     }
@@ -285,6 +288,23 @@ QByteArray withNewSection(QByteArray bytes, const std::optional<Line> &lastLine,
            keyLine(key, value, fileEncoding) + NewLine;
 }
 
+bool startsWithBlank(const QString &text) {
+    return !text.isEmpty() && text.front().unicode() < 0x80 &&
+           isBlank(static_cast<char>(text.front().unicode()));
+}
+
+// The key's line with its new value. The line keeps its spelling and the blanks
+// around "=", unless the value brings blanks of its own: those replace the old
+// ones, so that writing the value again gives the same line.
+QByteArray rewrittenKeyLine(const QByteArray &bytes, const Location &found, const QString &value,
+                            Encoding fileEncoding) {
+    const Line &line = *found.key;
+    const qsizetype valueStart = startsWithBlank(value) ? found.afterEquals : found.value.begin;
+    const QString name = textOf(bytes, line, {line.start, valueStart});
+    // The line is encoded whole, so that its name and its new value share one encoding.
+    return encoded(name + value, fileEncoding);
+}
+
 // The bytes of the file after the write, or nothing when the key already holds the value.
 std::optional<QByteArray> updated(QByteArray bytes, const QString &section, const QString &key,
                                   const QString &value) {
@@ -294,11 +314,11 @@ std::optional<QByteArray> updated(QByteArray bytes, const QString &section, cons
     if (found.key) {
         if (storedValue(bytes, found) == text)
             return std::nullopt;
-        // The line is encoded whole, so that its name and its new value share one encoding.
         const Line &line = *found.key;
-        const QString name = textOf(bytes, line, {line.start, found.value.begin});
-        return bytes.replace(line.start, line.contentEnd - line.start,
-                             encoded(name + text, fileEncoding));
+        const QByteArray lineBytes = rewrittenKeyLine(bytes, found, text, fileEncoding);
+        if (QByteArrayView(bytes).sliced(line.start, line.contentEnd - line.start) == lineBytes)
+            return std::nullopt; // blanks around the value: it reads back without them
+        return bytes.replace(line.start, line.contentEnd - line.start, lineBytes);
     }
     if (!found.section)
         return withNewSection(std::move(bytes), found.lastLine, section, key, text, fileEncoding);

@@ -1,6 +1,7 @@
 #include "query/round.h"
 
 #include "query/conversation.h"
+#include "query/gamespy.h"
 
 #include <QElapsedTimer>
 #include <QHostInfo>
@@ -13,8 +14,9 @@ namespace vorbix::query {
 
 namespace {
 
-// A server that floods its client is not answering.
-constexpr int MaxDatagrams = 64;
+// A server that floods its client is not answering. The longest honest answer is a
+// GameSpy reply in all its parts, and the retry may bring it twice.
+constexpr int MaxDatagrams = 2 * GameSpyConversation::MaxParts + 16;
 constexpr qint64 MaxDatagramSize = 65507;
 
 QHostAddress pickAddress(const QHostInfo &info) {

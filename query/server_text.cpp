@@ -40,7 +40,10 @@ bool isControl(QChar c) {
 } // namespace
 
 QString serverText(QByteArrayView bytes, ColourCodes codes) {
-    const QString text = decoded(withoutColourCodes(bytes, codes));
+    return shownText(decoded(withoutColourCodes(bytes, codes)));
+}
+
+QString shownText(const QString &text) {
     QString shown;
     for (QChar c : text) {
         if (isControl(c))

@@ -17,6 +17,10 @@ enum class ColourCodes {
 // at MaxTextLength characters.
 QString serverText(QByteArrayView bytes, ColourCodes codes = ColourCodes::None);
 
+// The same rules for text that came as characters (UTF-16 from the server), its
+// colour codes already removed: control characters dropped, cut at MaxTextLength.
+QString shownText(const QString &text);
+
 inline constexpr int MaxTextLength = 64;
 
 } // namespace vorbix::query

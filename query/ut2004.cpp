@@ -12,25 +12,44 @@ const QByteArray ReplyHeader("\x80\x00\x00\x00", 4);
 constexpr char InfoCommand = 0x00;
 constexpr char PlayersCommand = 0x02;
 
-QString unrealString(ByteReader &reader) {
-    const uint8_t length = reader.byte();
-    if (length & 0x80) {
-        const QByteArrayView units = reader.bytes(qsizetype(length & 0x7f) * 2);
-        QString text;
-        for (qsizetype i = 0; i + 1 < units.size(); i += 2) {
-            const char16_t unit = static_cast<uint8_t>(units[i]) |
-                                  static_cast<char16_t>(static_cast<uint8_t>(units[i + 1]) << 8);
-            if (unit == 0)
-                break;
-            text += QChar(unit);
-        }
-        return serverText(text.toUtf8(), ColourCodes::Escape);
+// Unreal Engine 2's compact index: in the first byte, bit 7 is the sign, bit 6 says
+// that another byte follows and the low six bits start the number; every further
+// byte adds seven bits, its bit 7 saying that another follows. Five bytes at most.
+int64_t compactIndex(ByteReader &reader) {
+    const uint8_t first = reader.byte();
+    int64_t value = first & 0x3f;
+    bool more = (first & 0x40) != 0;
+    for (int shift = 6; more && shift <= 27; shift += 7) {
+        const uint8_t next = reader.byte();
+        value |= int64_t(next & 0x7f) << shift;
+        more = (next & 0x80) != 0;
     }
-    // Colour codes may hold zero bytes: only the last byte closes the string.
-    QByteArrayView bytes = reader.bytes(length);
-    if (bytes.endsWith('\0'))
-        bytes.chop(1);
-    return serverText(bytes, ColourCodes::Escape);
+    return (first & 0x80) ? -value : value;
+}
+
+// UTF-16 units, little-endian. A colour code is ESC and three units (red, green, blue).
+QString utf16Text(QByteArrayView bytes) {
+    QString text;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        const char16_t unit = static_cast<uint8_t>(bytes[i]) |
+                              static_cast<char16_t>(static_cast<uint8_t>(bytes[i + 1]) << 8);
+        if (unit == u'\x1b')
+            i += 3 * 2;
+        else
+            text += QChar(unit);
+    }
+    return shownText(text);
+}
+
+// A string's length is a compact index that counts the closing zero: positive for
+// bytes, negative for UTF-16 units. An empty string may come as a lone zero.
+// Colour codes may hold zeros: only the last byte or unit closes the string, and
+// zeros elsewhere are dropped with the other control characters.
+QString unrealString(ByteReader &reader) {
+    const int64_t length = compactIndex(reader);
+    if (length < 0)
+        return utf16Text(reader.bytes(-length * 2));
+    return serverText(reader.bytes(length), ColourCodes::Escape);
 }
 
 } // namespace

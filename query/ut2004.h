@@ -8,7 +8,7 @@ namespace vorbix::query {
 
 // Unreal Tournament 2004's own query on the game port + 1: a request of four bytes
 // and a command byte, answered by a header of four bytes and the same command.
-// Strings carry a length byte; with its top bit set they are UTF-16. The players
+// Strings carry their length as a compact index, negative for UTF-16. The players
 // request goes first, so that its datagrams arrive before the server information.
 class Ut2004Conversation : public Conversation {
 public:

@@ -3,6 +3,8 @@
 #include <QNetworkDatagram>
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace vorbix::testing {
@@ -24,9 +26,36 @@ QByteArray cString(const QByteArray &text) {
     return text + '\0';
 }
 
-// UT2004: a length byte that counts the closing zero.
+// UT2004 (Unreal Engine 2): a compact index, the sign in bit 7 and "more" in bit 6
+// of the first byte with six bits of the number, then seven bits a byte.
+QByteArray compactIndex(int value) {
+    uint32_t magnitude = uint32_t(std::abs(value));
+    QByteArray bytes(1, char((value < 0 ? 0x80 : 0) | (magnitude & 0x3f)));
+    magnitude >>= 6;
+    while (magnitude != 0) {
+        bytes.back() = char(bytes.back() | (bytes.size() == 1 ? 0x40 : 0x80));
+        bytes += char(magnitude & 0x7f);
+        magnitude >>= 7;
+    }
+    return bytes;
+}
+
+// UT2004's strings: the length counts the closing zero and is negative for UTF-16,
+// which a server uses when the text holds a character beyond Latin-1. An empty
+// string is a lone zero.
 QByteArray unrealString(const QByteArray &text) {
-    return char(text.size() + 1) + text + '\0';
+    if (text.isEmpty())
+        return QByteArray(1, '\0');
+    const QString characters = QString::fromUtf8(text);
+    const bool wide =
+        characters.toUtf8() == text && std::any_of(characters.begin(), characters.end(),
+                                                   [](QChar c) { return c.unicode() > 0xff; });
+    if (!wide)
+        return compactIndex(int(text.size() + 1)) + text + '\0';
+    QByteArray units;
+    for (QChar c : characters + QChar(0))
+        units += char(c.unicode() & 0xff) + QByteArray(1, char(c.unicode() >> 8));
+    return compactIndex(-int(units.size() / 2)) + units;
 }
 
 bool carriesChallenge(const QByteArray &request, qsizetype at) {
@@ -90,10 +119,14 @@ QList<QByteArray> getStatusReplies(const FakeServerSetup &s, const QByteArray &r
     return {reply};
 }
 
+// As Unreal Tournament answers: the server's keys, then each player's keys together,
+// the pairs spread over the parts without ever splitting one player.
 QList<QByteArray> gameSpyReplies(const FakeServerSetup &s, const QByteArray &request) {
     if (request != "\\status\\")
         return {};
-    QList<QByteArray> pairs{"\\hostname\\Fake UT\\hostport\\7777\\mapname\\" + s.map +
+    QList<QByteArray> pairs{"\\gamename\\ut\\gamever\\451\\minnetver\\432\\location\\0"
+                            "\\hostname\\" +
+                            s.hostName + "\\hostport\\7777\\maptitle\\Fake\\mapname\\" + s.map +
                             "\\gametype\\DeathMatchPlus\\numplayers\\" +
                             QByteArray::number(s.players.size()) + "\\maxplayers\\" +
                             QByteArray::number(s.maxPlayers) + "\\gamemode\\openplaying"};
@@ -101,7 +134,9 @@ QList<QByteArray> gameSpyReplies(const FakeServerSetup &s, const QByteArray &req
     for (const auto &[name, score] : s.players) {
         const QByteArray n = QByteArray::number(index++);
         pairs << "\\player_" + n + "\\" + name + "\\frags_" + n + "\\" + QByteArray::number(score) +
-                     "\\ping_" + n + "\\50\\team_" + n + "\\0";
+                     "\\ping_" + n + "\\ 50\\team_" + n + "\\255\\mesh_" + n +
+                     "\\Male Commando\\skin_" + n + "\\CommandoSkins.cmdo\\face_" + n +
+                     "\\CommandoSkins.Blake\\ngsecret_" + n + "\\true";
     }
     // Spread the pairs over the parts as evenly as they go.
     const int parts = qMax(1, s.gameSpyParts);
@@ -123,23 +158,33 @@ QList<QByteArray> gameSpyReplies(const FakeServerSetup &s, const QByteArray &req
     return ordered;
 }
 
+// UT2004 answers 0 (server information), 1 (rules), 2 (players) and 3 (all three, as
+// three datagrams), in the UT2003 form of the request (0x78) as well.
 QList<QByteArray> ut2004Replies(const FakeServerSetup &s, const QByteArray &request) {
-    // UT2004 answers the UT2003 form of the request (0x78) as well.
     if (request.size() != 5 || (request[0] != '\x78' && request[0] != '\x79') ||
         request.mid(1, 3) != QByteArray(3, '\0'))
         return {};
     const QByteArray reply("\x80\x00\x00\x00", 4);
-    if (request[4] == '\x00')
-        return {reply + '\x00' + le32(0) + unrealString("127.0.0.1") + le32(8778) + le32(8779) +
-                unrealString("Fake UT2004") + unrealString(s.map) + unrealString("xDeathMatch") +
-                le32(int32_t(s.players.size())) + le32(s.maxPlayers) + le32(0) + le32(0) +
-                unrealString("4")};
-    if (request[4] == '\x02') {
-        QByteArray players = reply + '\x02';
-        int id = 0;
-        for (const auto &[name, score] : s.players)
-            players += le32(id++) + unrealString(name) + le32(40) + le32(score) + le32(0);
+    const QByteArray info = reply + '\x00' + le32(0) + unrealString("") + le32(8778) + le32(8779) +
+                            unrealString(s.hostName) + unrealString(s.map) +
+                            unrealString("xDeathMatch") + le32(int32_t(s.players.size())) +
+                            le32(s.maxPlayers) + le32(0) + le32(0) + unrealString("4");
+    const QByteArray rules = reply + '\x01' + unrealString("ServerMode") +
+                             unrealString("dedicated") + unrealString("ServerVersion") +
+                             unrealString("3369") + unrealString("AdminName") + unrealString("");
+    QByteArray players = reply + '\x02';
+    int id = 1;
+    for (const auto &[name, score] : s.players)
+        players += le32(id++) + unrealString(name) + le32(40) + le32(score) + le32(0);
+    switch (request[4]) {
+    case '\x00':
+        return {info};
+    case '\x01':
+        return {rules};
+    case '\x02':
         return {players};
+    case '\x03':
+        return {info, rules, players};
     }
     return {};
 }

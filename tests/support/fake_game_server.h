@@ -16,9 +16,12 @@ namespace vorbix::testing {
 // from the protocols' public descriptions, with the faults a real one may show.
 struct FakeServerSetup {
     query::Protocol protocol = query::Protocol::A2s;
+    QByteArray hostName = "Fake server";
     QByteArray map = "de_dust2";
     int maxPlayers = 32;
-    QList<std::pair<QByteArray, int>> players; // name bytes as sent, score
+    // Name bytes as sent, and score. UT2004 sends a name as UTF-16 when it holds a
+    // character beyond Latin-1, as its servers do: such a name is given in UTF-8.
+    QList<std::pair<QByteArray, int>> players;
     bool challenge = true;        // A2S: a challenge number first, as current servers do
     bool goldSrc = false;         // A2S: the old GoldSrc info reply
     int dropFirst = 0;            // requests ignored before it starts answering

@@ -310,6 +310,10 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"empty_value", "[A]\r\nx=1\r\n", "A", "x", "", "[A]\r\nx=\r\n", ""},
         WriteCase{"value_blanks_written_as_given", std::nullopt, "A", "x", " v ",
                   "[A]\r\nx= v \r\n", "v"},
+        WriteCase{"leading_blanks_replace_those_after_equals", "[a]\r\n  X = old\r\n", "A", "x",
+                  "  new", "[a]\r\n  X =  new\r\n", "new"},
+        WriteCase{"blanks_around_value_already_held", "[A]\r\nx=  v \r\n", "A", "x", "  v ",
+                  "[A]\r\nx=  v \r\n", "v"},
         WriteCase{"comment_lookalike_not_rewritten", "[A]\r\n;x=1\r\n", "A", "x", "2",
                   "[A]\r\nx=2\r\n;x=1\r\n", "2"},
         WriteCase{"every_other_byte_kept",
@@ -379,6 +383,48 @@ TEST_F(IniTest, SuccessiveWritesBuildTheSettingsFile) {
               shown("[Setting]\r\ncsloc=C:\\hl.exe\r\nfirst=false\r\n"
                     "[Sounds]\r\nenabled=1\r\n[Transparency]\r\nenabled=1\r\n"));
 }
+
+// Saving the settings again and again: after the first write the file stays as it is,
+// whatever blanks or quotes the value brings.
+struct RepeatedWriteCase {
+    const char *label;
+    QByteArray before;
+    QString value;
+    QByteArray after; // after one write, and after every further one
+};
+
+class IniRepeatedWrite : public IniTest, public ::testing::WithParamInterface<RepeatedWriteCase> {};
+
+TEST_P(IniRepeatedWrite, FileStaysAsTheFirstWriteLeftIt) {
+    const RepeatedWriteCase &c = GetParam();
+    const IniFile file(pathOf("data.dat"));
+    writeBytes(file.path(), c.before);
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE(round);
+        file.write("Setting", "csloc", c.value);
+        EXPECT_EQ(shown(readBytes(file.path()).value_or("<no file>")), shown(c.after));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniRepeatedWrite,
+    ::testing::Values(
+        RepeatedWriteCase{"leading_blanks", "[Setting]\r\ncsloc=cesta\r\nfirst=false\r\n",
+                          "  C:\\Hry\\hl.exe",
+                          "[Setting]\r\ncsloc=  C:\\Hry\\hl.exe\r\nfirst=false\r\n"},
+        RepeatedWriteCase{"leading_blanks_after_spaced_equals", "[Setting]\r\ncsloc = cesta\r\n",
+                          "  C:\\hl.exe", "[Setting]\r\ncsloc =  C:\\hl.exe\r\n"},
+        RepeatedWriteCase{"tab_and_trailing_blanks", "[Setting]\r\ncsloc=cesta\r\n", "\t x \t",
+                          "[Setting]\r\ncsloc=\t x \t\r\n"},
+        RepeatedWriteCase{"only_blanks", "[Setting]\r\ncsloc=cesta\r\n", "   ",
+                          "[Setting]\r\ncsloc=   \r\n"},
+        RepeatedWriteCase{"quoted", "[Setting]\r\ncsloc=cesta\r\n", "\"C:\\hl.exe\"",
+                          "[Setting]\r\ncsloc=\"C:\\hl.exe\"\r\n"},
+        RepeatedWriteCase{"new_key_with_leading_blanks", "[Setting]\r\n", " \xC4\x8D",
+                          "[Setting]\r\ncsloc= \xC4\x8D\r\n"},
+        RepeatedWriteCase{"windows_1250_file", "[Setting]\r\na=\xC8\r\ncsloc=cesta\r\n",
+                          QString::fromUtf8("  Č"), "[Setting]\r\na=\xC8\r\ncsloc=  \xC8\r\n"}),
+    [](const ::testing::TestParamInfo<RepeatedWriteCase> &tested) { return tested.param.label; });
 
 // The settings save into a data.dat that a Czech Windows wrote in windows-1250.
 TEST_F(IniTest, SettingsSaveIntoAWindows1250File) {

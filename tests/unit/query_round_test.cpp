@@ -43,6 +43,32 @@ FakeServerSetup with(Protocol protocol, const std::function<void(FakeServerSetup
     return s;
 }
 
+// 91 bytes with four colour codes: its length takes two bytes in UT2004's reply.
+const QByteArray ColouredHostName("\x1b\xff\xc8\x01[TH]\x1b\x01\x01\xff Tarnhold \x1b\xff\xff\xff"
+                                  "UT2004 \x1b\x01\xff\x01ONS/VCTF \x1b\xff\xff\x01| "
+                                  "tarnhold.example | CZ & SK | since 2004");
+
+// Unreal Tournament's answer for 500 players: 84 parts, in the order the network
+// delivers them, the final part among the first half.
+FakeServerSetup fiveHundredPlayers() {
+    FakeServerSetup s = setup(Protocol::GameSpy);
+    s.maxPlayers = 510;
+    s.players.clear();
+    for (int i = 1; i <= 500; ++i)
+        s.players << std::pair{"Player " + QByteArray::number(i), i};
+    s.gameSpyParts = 84;
+    for (int i = 0; i < 84; ++i)
+        s.partOrder << (i * 47) % 84 + 1;
+    return s;
+}
+
+// UT2004 names: one in UTF-16 (a character beyond Latin-1) with a colour code, one
+// of 64 bytes, whose length takes two bytes.
+const QList<std::pair<QByteArray, int>> Ut2004Names{
+    {"Ji\xc5\x99\x1b\xc3\xbf\x01\x01\xc3\xadk", 7},
+    {"Ludwig_van_Beethoven_Symphony_No_9_in_D_minor_Op_125_Choral_1824", 12},
+    {"Ann", -1}};
+
 const QHostAddress Loopback = randomLoopbackAddress();
 constexpr quint16 Port = 27960;
 
@@ -61,6 +87,8 @@ const RoundCase Cases[] = {
           }),
      Outcome::Answered},
     {"Ut2004", setup(Protocol::Ut2004), Outcome::Answered},
+    {"Ut2004LongColouredHostName",
+     with(Protocol::Ut2004, [](auto &s) { s.hostName = ColouredHostName; }), Outcome::Answered},
     {"A2sLostFirstPackets", with(Protocol::A2s, [](auto &s) { s.dropFirst = 2; }),
      Outcome::Answered, true},
     {"GetStatusLostFirstPacket", with(Protocol::GetStatus, [](auto &s) { s.dropFirst = 1; }),
@@ -136,6 +164,48 @@ TEST_P(RoundTest, RowGetsItsOutcome) {
 INSTANTIATE_TEST_SUITE_P(Faults, RoundTest, ::testing::ValuesIn(Cases),
                          [](const auto &test) { return std::string(test.param.name); });
 
+// Replies as long as real servers send them: the row shows the server's count and
+// at most the bound of names.
+struct LongReplyCase {
+    const char *name;
+    FakeServerSetup server;
+    int players;
+    qsizetype listed;
+    Player first;
+    Player last;
+};
+
+class LongReplies : public ::testing::TestWithParam<LongReplyCase> {};
+
+TEST_P(LongReplies, RowShowsTheServer) {
+    const LongReplyCase &c = GetParam();
+    FakeGameServer server(Loopback, Port, c.server);
+    ASSERT_TRUE(server.listening());
+    const query::ServerStatus status = runRound({Loopback.toString(), Port, c.server.protocol});
+    EXPECT_EQ(status.outcome, Outcome::Answered)
+        << query::outcomeText(status.outcome).toStdString();
+    EXPECT_EQ(status.map, "dm_fake");
+    EXPECT_EQ(status.players, c.players);
+    EXPECT_EQ(status.maxPlayers, c.server.maxPlayers);
+    ASSERT_EQ(status.playerList.size(), c.listed);
+    EXPECT_EQ(status.playerList.first(), c.first);
+    EXPECT_EQ(status.playerList.last(), c.last);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, LongReplies,
+    ::testing::Values(LongReplyCase{"GameSpyFiveHundredPlayersInEightyFourParts",
+                                    fiveHundredPlayers(), 500, 256, Player{"Player 1", 1},
+                                    Player{"Player 256", 256}},
+                      LongReplyCase{"Ut2004ColouredNames",
+                                    with(Protocol::Ut2004,
+                                         [](auto &s) {
+                                             s.hostName = ColouredHostName;
+                                             s.players = Ut2004Names;
+                                         }),
+                                    3, 3, Player{QStringLiteral("Jiřík"), 7}, Player{"Ann", -1}}),
+    [](const auto &test) { return std::string(test.param.name); });
+
 TEST(RoundHosts, UnknownHostIsToldApart) {
     EXPECT_EQ(runRound({QStringLiteral("nowhere.invalid"), Port, Protocol::A2s}).outcome,
               Outcome::UnknownHost);
@@ -167,28 +237,35 @@ TEST(RoundOfFourteen, EveryRowItsOwnAnswer) {
 }
 
 // qstat, a peer implementation of these protocols, reads our fakes as we do: the
-// fakes speak the games' protocols, not only our own reading of them. (qstat's
-// UT2003/2004 reading of the fake's server information differs; not cross-checked.)
+// fakes speak the games' protocols, not only our own reading of them.
 struct PeerCase {
+    const char *name;
     const char *qstatType;
-    Protocol protocol;
     int portOffset; // qstat asks the game port plus this
+    FakeServerSetup server;
+    QStringList fields; // qstat's map, maximum and players
+    QStringList names;  // each on a player line of qstat's
+    qsizetype playerLines;
 };
+
+FakeServerSetup inOrder(FakeServerSetup s) {
+    s.partOrder.clear();
+    return s;
+}
 
 class PeerCheck : public ::testing::TestWithParam<PeerCase> {};
 
 TEST_P(PeerCheck, QstatReadsTheFake) {
+    const PeerCase &c = GetParam();
     const QString qstat = QStandardPaths::findExecutable(QStringLiteral("quakestat"));
     if (qstat.isEmpty())
         GTEST_SKIP() << "quakestat (Debian package qstat) is not installed";
-    FakeServerSetup s = setup(GetParam().protocol);
-    s.gameSpyParts = 2;
-    FakeGameServer server(Loopback, Port, s);
+    FakeGameServer server(Loopback, Port, c.server);
     ASSERT_TRUE(server.listening());
     QProcess process;
-    process.start(
-        qstat, {"-raw", ",", "-P", "-timeout", "3", "-" + QString::fromLatin1(GetParam().qstatType),
-                Loopback.toString() + ":" + QString::number(Port - GetParam().portOffset)});
+    process.start(qstat,
+                  {"-raw", ",", "-P", "-timeout", "3", "-" + QString::fromLatin1(c.qstatType),
+                   Loopback.toString() + ":" + QString::number(Port - c.portOffset)});
     ASSERT_TRUE(process.waitForStarted());
     // The fake answers from this thread's event loop while qstat runs.
     QElapsedTimer clock;
@@ -198,20 +275,62 @@ TEST_P(PeerCheck, QstatReadsTheFake) {
         process.waitForFinished(20);
     }
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
-    const QStringList server_line = out.section('\n', 0, 0).split(',');
-    ASSERT_GE(server_line.size(), 6) << out.toStdString();
-    EXPECT_EQ(server_line[3], "dm_fake") << out.toStdString();
-    EXPECT_EQ(server_line[4], "16") << out.toStdString();
-    EXPECT_EQ(server_line[5], "3") << out.toStdString();
-    for (const char *name : {"Alice", "Bob", "Carol"})
-        EXPECT_TRUE(out.contains(QString::fromLatin1(name))) << out.toStdString();
+    const QStringList lines = out.trimmed().split('\n');
+    const QStringList serverLine = lines.first().split(',');
+    ASSERT_GE(serverLine.size(), 6) << out.toStdString();
+    EXPECT_EQ(serverLine.mid(3, 3), c.fields) << out.toStdString();
+    EXPECT_EQ(lines.size() - 1, c.playerLines) << out.toStdString();
+    for (const QString &name : c.names)
+        EXPECT_TRUE(lines.contains(name, Qt::CaseSensitive) ||
+                    std::any_of(lines.begin(), lines.end(),
+                                [&](const QString &line) { return line.startsWith(name + ','); }))
+            << name.toStdString() << " missing in\n"
+            << out.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Qstat, PeerCheck,
-                         ::testing::Values(PeerCase{"a2s", Protocol::A2s, 0},
-                                           PeerCase{"cods", Protocol::GetStatus, 0},
-                                           PeerCase{"uns", Protocol::GameSpy, 1}),
-                         [](const auto &test) { return std::string(test.param.qstatType); });
+INSTANTIATE_TEST_SUITE_P(
+    Qstat, PeerCheck,
+    ::testing::Values(PeerCase{"a2s",
+                               "a2s",
+                               0,
+                               setup(Protocol::A2s),
+                               {"dm_fake", "16", "3"},
+                               {"Alice", "Bob", "Carol"},
+                               3},
+                      PeerCase{"cods",
+                               "cods",
+                               0,
+                               setup(Protocol::GetStatus),
+                               {"dm_fake", "16", "3"},
+                               {"Alice", "Bob", "Carol"},
+                               3},
+                      PeerCase{"uns",
+                               "uns",
+                               1,
+                               with(Protocol::GameSpy, [](auto &s) { s.gameSpyParts = 2; }),
+                               {"dm_fake", "16", "3"},
+                               {"Alice", "Bob", "Carol"},
+                               3},
+                      PeerCase{"uns_five_hundred_players_in_84_parts",
+                               "uns",
+                               1,
+                               inOrder(fiveHundredPlayers()),
+                               {"dm_fake", "510", "500"},
+                               {"Player 1", "Player 256", "Player 500"},
+                               500},
+                      PeerCase{"ut2004s",
+                               "ut2004s",
+                               1,
+                               with(Protocol::Ut2004,
+                                    [](auto &s) {
+                                        s.hostName = ColouredHostName;
+                                        s.players = Ut2004Names;
+                                    }),
+                               {"dm_fake", "16", "3"},
+                               {"Ludwig_van_Beethoven_Symphony_No_9_in_D_minor_Op_125_Choral_1824",
+                                "Ann"},
+                               3}),
+    [](const auto &test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace vorbix::testing

@@ -77,6 +77,47 @@ const QByteArray Ut2004Players = B("\x80\x00\x00\x00\x02"
                                    "\x83W\x00\xe9\x00\x00\x00"
                                    "\x28\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00");
 
+// As a UT2004 server sends them: the address an empty string (a lone zero), a host
+// name of 91 bytes with colour codes whose length takes two bytes (5c 01: 28 + 1 * 64
+// = 92 with the closing zero), player ids from 1, a UTF-16 name (length -10 units)
+// with a colour code whose green and blue are zero units, and a name of 64 bytes
+// (length 41 01: 1 + 1 * 64 = 65).
+const QByteArray Ut2004RealInfo = B("\x80\x00\x00\x00\x00"
+                                    "\x01\x00\x00\x00"
+                                    "\x00"
+                                    "\x61\x1e\x00\x00"
+                                    "\x62\x1e\x00\x00"
+                                    "\x5c\x01"
+                                    "\x1b\xff\xc8\x01[TH]\x1b\x01\x01\xff Tarnhold \x1b\xff\xff\xff"
+                                    "UT2004 \x1b\x01\xff\x01ONS/VCTF \x1b\xff\xff\x01| "
+                                    "tarnhold.example | CZ & SK | since 2004\0"
+                                    "\x0a"
+                                    "DM-Rankin\0"
+                                    "\x0c"
+                                    "xDeathMatch\0"
+                                    "\x03\x00\x00\x00"
+                                    "\x20\x00\x00\x00"
+                                    "\x00\x00\x00\x00"
+                                    "\x00\x00\x00\x00"
+                                    "\x02"
+                                    "4\0");
+const QByteArray Ut2004RealPlayers =
+    B("\x80\x00\x00\x00\x02"
+      "\x01\x00\x00\x00"
+      "\x8a"
+      "J\x00i\x00\x59\x01"
+      "\x1b\x00\xff\x00\x00\x00\x00\x00"
+      "\xed\x00k\x00\x00\x00"
+      "\x1e\x00\x00\x00\x07\x00\x00\x00\x00\x00\x00\x00"
+      "\x02\x00\x00\x00"
+      "\x41\x01"
+      "Ludwig_van_Beethoven_Symphony_No_9_in_D_minor_Op_125_Choral_1824\0"
+      "\x28\x00\x00\x00\x0c\x00\x00\x00\x00\x00\x00\x00"
+      "\x03\x00\x00\x00"
+      "\x04"
+      "Ann\0"
+      "\x32\x00\x00\x00\xff\xff\xff\xff\x00\x00\x00\x00");
+
 // A GoldSrc split reply: header -2, reply id 7, part number and count in one byte.
 QByteArray goldSrcPart(const QByteArray &whole, int index, int count) {
     const qsizetype size = (whole.size() + count - 1) / count;
@@ -230,7 +271,7 @@ const ParseCase Cases[] = {
      {}},
     {"GameSpyPartNumberOutOfBounds",
      Protocol::GameSpy,
-     {gameSpyPart("\\mapname\\a", 17, false)},
+     {gameSpyPart("\\mapname\\a", 257, false)},
      Step::Bad,
      false,
      "",
@@ -255,6 +296,26 @@ const ParseCase Cases[] = {
      2,
      16,
      {{QStringLiteral("Red!"), 7}, {QStringLiteral("Wé"), 1}}},
+    {"Ut2004AsRealServersSendThem",
+     Protocol::Ut2004,
+     {Ut2004RealPlayers, Ut2004RealInfo},
+     Step::Done,
+     true,
+     "DM-Rankin",
+     3,
+     32,
+     {{QStringLiteral("Jiřík"), 7},
+      {QStringLiteral("Ludwig_van_Beethoven_Symphony_No_9_in_D_minor_Op_125_Choral_1824"), 12},
+      {QStringLiteral("Ann"), -1}}},
+    {"Ut2004LengthCutShort",
+     Protocol::Ut2004,
+     {B("\x80\x00\x00\x00\x02\x01\x00\x00\x00\x41")},
+     Step::Bad,
+     false,
+     "",
+     0,
+     0,
+     {}},
     {"Ut2004TruncatedInfo",
      Protocol::Ut2004,
      {Ut2004Info.chopped(2)},
@@ -335,16 +396,53 @@ TEST(Bounds, HundredsOfPlayersAreCountedAndCapped) {
     EXPECT_EQ(conversation->status().playerList.size(), MaxPlayersKept);
 }
 
-TEST(Bounds, GameSpyRefusesAReplyThatOutgrowsItsLimit) {
+// Unreal Tournament with 500 players answers in 84 parts: the server's keys first, then
+// six players a part (the last one eight), each part closed by its query id. They
+// arrive in an order of the network's choosing, the final part among the first half.
+QByteArray utPlayers(int first, int count) {
+    QByteArray pairs;
+    for (int index = first; index < first + count; ++index) {
+        const QByteArray n = QByteArray::number(index);
+        pairs += "\\player_" + n + "\\Player " + n + "\\frags_" + n + "\\" + n + "\\ping_" + n +
+                 "\\ 61\\team_" + n + "\\255\\mesh_" + n + "\\Male Commando\\skin_" + n +
+                 "\\CommandoSkins.cmdo\\face_" + n + "\\CommandoSkins.Blake\\ngsecret_" + n +
+                 "\\true";
+    }
+    return pairs;
+}
+
+TEST(GameSpy, FiveHundredPlayersInEightyFourPartsOutOfOrder) {
+    QList<QByteArray> parts{B("\\gamename\\ut\\gamever\\451\\minnetver\\432\\location\\0"
+                              "\\hostname\\Tarnhold UT 500\\hostport\\7777\\maptitle\\Deck16]["
+                              "\\mapname\\DM-Deck16][\\gametype\\DeathMatchPlus\\numplayers\\500"
+                              "\\maxplayers\\510\\gamemode\\openplaying\\queryid\\81.1")};
+    for (int part = 2; part <= 84; ++part)
+        parts << utPlayers((part - 2) * 6, part == 84 ? 8 : 6) + "\\queryid\\81." +
+                     QByteArray::number(part) + (part == 84 ? "\\final\\" : "");
+    ASSERT_TRUE(parts[83].startsWith("\\player_492\\Player 492\\frags_492\\492\\ping_492\\ 61"));
+    ASSERT_TRUE(parts[83].endsWith("\\ngsecret_499\\true\\queryid\\81.84\\final\\"));
+
     auto conversation = startConversation(Protocol::GameSpy);
     QList<QByteArray> followUps;
-    const QByteArray filler = "\\x\\" + QByteArray(3000, 'y');
-    Step step = Step::Waiting;
-    int part = 1;
-    while (step == Step::Waiting && part <= GameSpyConversation::MaxParts)
-        step = conversation->take(gameSpyPart(filler.constData(), part++, false), followUps);
-    EXPECT_EQ(step, Step::Bad);
-    EXPECT_LE(part - 1, GameSpyConversation::MaxBytes / 3000 + 1);
+    for (int i = 0; i < 84; ++i) {
+        const int part = (i * 47) % 84 + 1; // 1, 48, 11, 58, ... every part once
+        const Step step = conversation->take(parts[part - 1], followUps);
+        EXPECT_EQ(step, i == 83 ? Step::Done : Step::Waiting) << "part " << part;
+        // A copy of a part that is in already (the retry's answer) changes nothing.
+        if (i == 10) {
+            EXPECT_EQ(conversation->take(parts[part - 1], followUps), Step::Waiting);
+        }
+    }
+    ASSERT_TRUE(conversation->answered());
+    const ServerStatus status = conversation->status();
+    EXPECT_EQ(status.map, "DM-Deck16][");
+    EXPECT_EQ(status.players, 500);
+    EXPECT_EQ(status.maxPlayers, 510);
+    ASSERT_EQ(status.playerList.size(), 256);
+    EXPECT_EQ(status.playerList[0], (Player{QStringLiteral("Player 0"), 0}));
+    EXPECT_EQ(status.playerList[1], (Player{QStringLiteral("Player 1"), 1}));
+    EXPECT_EQ(status.playerList[255], (Player{QStringLiteral("Player 255"), 255}));
+    EXPECT_TRUE(followUps.isEmpty());
 }
 
 struct TextCase {
