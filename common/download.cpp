@@ -166,14 +166,24 @@ protected:
         }
         if (!isHeldInput(type))
             return false;
-        if (held_.size() < MaxHeldEvents)
-            held_.push_back({receiver, std::unique_ptr<QEvent>(event->clone())});
+        hold(receiver, *event);
         event->accept(); // taken: it goes to no parent either
         return true;
     }
 
 private:
     static constexpr std::size_t MaxHeldEvents = 1000;
+
+    // Only the last of a run of moves over one widget matters: the pointer's way there
+    // would crowd out the clicks.
+    void hold(QObject *receiver, const QEvent &event) {
+        const bool move = event.type() == QEvent::MouseMove;
+        if (move && !held_.empty() && held_.back().first == receiver &&
+            held_.back().second->type() == QEvent::MouseMove)
+            held_.back().second.reset(event.clone());
+        else if (held_.size() < MaxHeldEvents)
+            held_.push_back({receiver, std::unique_ptr<QEvent>(event.clone())});
+    }
 
     static bool isDragAndDrop(QEvent::Type type) {
         return type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::DragLeave ||

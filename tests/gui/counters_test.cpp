@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 namespace vorbix::testing {
@@ -257,6 +258,30 @@ TEST_F(CountersTest, ClickDuringARefreshWaitsForItsDownload) {
     EXPECT_TRUE(QTest::qWaitFor([this] { return main().isMinimized(); }, 10000));
     EXPECT_FALSE(minimisedDuring) << "the click was not held back";
     EXPECT_EQ(access()->text(), "4711");
+}
+
+// Keys typed while a refresh waits arrive afterwards, in order, however far the pointer
+// went meanwhile.
+TEST_F(CountersTest, KeysTypedDuringARefreshArriveAfterItInOrder) {
+    serve("4711", "3");
+    QLineEdit edit;
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    server.stallAfter(AccessPath, 0);
+    QString textDuring = "<not typed>";
+    QTimer::singleShot(0, [this] { main().onlinecounterTimer(); });
+    once([this] { return server.hits(AccessPath) > 0; },
+         [&] {
+             for (int step = 0; step < 2000; ++step)
+                 QTest::mouseMove(&edit, QPoint(1 + step % 50, 5));
+             QTest::keyClicks(&edit, "ab12");
+             textDuring = edit.text();
+             server.resumeStalled();
+         });
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edit.text() == "ab12"; }, 10000))
+        << edit.text().toStdString();
+    EXPECT_EQ(textDuring, "");
 }
 
 // An error answer to a refresh ends it at once, whatever its body does; the last values stay.
