@@ -289,11 +289,15 @@ void TForm1::createChrome() {
             pressCue();
             minimiseClient();
         });
-    for (const char *name : {"Image6", "closeact"})
-        connect(control<Picture>(text(name)), &Picture::clicked, this, [this] {
+    for (const char *name : {"Image6", "closeact"}) {
+        auto *closeControl = control<Picture>(text(name));
+        // The close ends a running download instead of waiting for it.
+        closeControl->setProperty(PassesHeldInput, true);
+        connect(closeControl, &Picture::clicked, this, [this] {
             pressCue();
             close();
         });
+    }
 }
 
 void TForm1::createWebViews() {

@@ -12,6 +12,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QThreadStorage>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vorbix {
@@ -132,9 +134,101 @@ private:
     bool committed_ = false;
 };
 
+// While a download waits, keyboard and mouse are held back from the widgets and reach them,
+// in order, once it has ended; a control marked PassesHeldInput gets its input at once.
+// Anything else goes on: painting, timers, and a close from the window manager, which a
+// window obeys at once (the client's main window quits, which ends every loop and so the
+// download). Qt's own hold (ExcludeUserInputEvents) would keep that close back as well.
+class HeldInput : public QObject {
+public:
+    HeldInput() { QCoreApplication::instance()->installEventFilter(this); }
+    ~HeldInput() override {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (auto &[widget, event] : held_)
+            if (widget)
+                QCoreApplication::postEvent(widget, event.release());
+    }
+    HeldInput(const HeldInput &) = delete;
+    HeldInput &operator=(const HeldInput &) = delete;
+
+protected:
+    bool eventFilter(QObject *receiver, QEvent *event) override {
+        if (!receiver->isWidgetType() || receiver->property(PassesHeldInput).toBool())
+            return false;
+        const QEvent::Type type = event->type();
+        if (type == QEvent::ShortcutOverride) {
+            event->accept(); // no shortcut fires: its key goes to the held keys instead
+            return true;
+        }
+        if (isDragAndDrop(type)) {
+            event->ignore(); // a drop cannot wait: its data belongs to the drag
+            return true;
+        }
+        if (!isHeldInput(type))
+            return false;
+        hold(receiver, *event);
+        event->accept(); // taken: it goes to no parent either
+        return true;
+    }
+
+private:
+    static constexpr std::size_t MaxHeldEvents = 1000;
+
+    // Only the last of a run of moves over one widget matters: the pointer's way there
+    // would crowd out the clicks.
+    void hold(QObject *receiver, const QEvent &event) {
+        const bool move = event.type() == QEvent::MouseMove;
+        if (move && !held_.empty() && held_.back().first == receiver &&
+            held_.back().second->type() == QEvent::MouseMove)
+            held_.back().second.reset(event.clone());
+        else if (held_.size() < MaxHeldEvents)
+            held_.push_back({receiver, std::unique_ptr<QEvent>(event.clone())});
+    }
+
+    static bool isDragAndDrop(QEvent::Type type) {
+        return type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::DragLeave ||
+               type == QEvent::Drop;
+    }
+
+    static bool isHeldInput(QEvent::Type type) {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ContextMenu:
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;
+};
+
 bool isSuccess(const QNetworkReply &reply) {
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     return status >= 200 && status <= 299;
+}
+
+// A redirect that names where to go: Qt follows it, or ends it with an error of its own.
+bool isRedirect(const QNetworkReply &reply) {
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool followed =
+        status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    return followed && reply.hasRawHeader("Location");
 }
 
 qint64 expectedLength(const QNetworkReply &reply) {
@@ -184,9 +278,11 @@ public:
         };
         QObject::connect(&reply_, &QNetworkReply::metaDataChanged, &stall_, [this, progressed] {
             progressed();
-            // A body announced past the limit is refused before it comes; a redirect's
-            // own small page does not count.
-            if (isSuccess(reply_) && expectedLength(reply_) > limits_.maxBytes)
+            // An error answer, and a body announced past the limit, are refused before
+            // their body comes; a redirect's own small page does not count.
+            if (isRedirect(reply_))
+                return;
+            if (!isSuccess(reply_) || expectedLength(reply_) > limits_.maxBytes)
                 fail();
         });
         QObject::connect(&reply_, &QNetworkReply::redirected, &stall_, progressed);
@@ -195,9 +291,10 @@ public:
         stall_.start();
         if (limits_.minBytesPerSecond > 0)
             pace_.start(limits_.grace);
-        // Painting and timers go on; keyboard and mouse wait until the download has ended.
-        if (!reply_.isFinished())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!reply_.isFinished()) {
+            const HeldInput held;
+            loop.exec();
+        }
         stall_.stop();
         pace_.stop();
         // A loop left early (the program quits) is no finished transfer.
@@ -207,14 +304,13 @@ public:
 
 private:
     void receive() {
+        if (failed_)
+            return;
         stall_.start();
-        if (!isSuccess(reply_)) {
-            // An error answer: Qt ends it by itself; its body is never stored.
-            failed_ = true;
-            reply_.skip(reply_.bytesAvailable());
-        } else if (!failed_ && !drain()) {
-            fail();
-        }
+        if (isRedirect(reply_))
+            reply_.skip(reply_.bytesAvailable()); // Qt follows it and ends it by itself
+        else if (!isSuccess(reply_) || !drain())
+            fail(); // an error answer's body is never read: the connection goes
     }
 
     // A trickle that keeps the stall limit away still has to keep the average rate;

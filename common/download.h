@@ -30,14 +30,16 @@ struct DownloadLimits {
     qint64 minBytesPerSecond = DefaultMinBytesPerSecond;
 };
 
-// HTTP GET of one resource into one file. Only a 2xx answer counts; a broken
-// connection, a body past the byte limit or one that comes too slowly fails. The body goes to a
-// temporary file beside the target and replaces it only when complete, so a
-// failed download never leaves half a file.
+// HTTP GET of one resource into one file. Only a 2xx answer counts: any other fails as
+// soon as its status line is in, its body never read. A broken connection, a body past
+// the byte limit or one that comes too slowly fails. The body goes to a temporary file
+// beside the target and replaces it only when complete, so a failed download never
+// leaves half a file.
 //
-// The call is synchronous for its caller: it waits in a local event loop that
-// keeps painting and timers running but holds back user input. Downloads never
-// overlap: while one runs, busy() is true and another fetch() fails at once.
+// The call is synchronous for its caller: it waits in a local event loop that keeps
+// painting and timers running but holds back keyboard and mouse until it returns
+// (PassesHeldInput excepted); a close from the window manager still reaches its window.
+// Downloads never overlap: while one runs, busy() is true and another fetch() fails at once.
 class UrlDownloader {
 public:
     static constexpr std::chrono::milliseconds DefaultStallLimit = DownloadLimits::DefaultStall;
@@ -65,6 +67,10 @@ public:
 private:
     DownloadLimits limits_;
 };
+
+// A widget whose dynamic property of this name is true gets its keyboard and mouse input
+// while a download waits (a window's close control, whose close ends the download).
+inline constexpr char PassesHeldInput[] = "vorbixPassesHeldInput";
 
 // The small files of the site (counters, version.inf): a few lines each.
 inline constexpr qint64 SmallFileMaxBytes = 8 * 1024;

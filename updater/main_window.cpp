@@ -2,6 +2,7 @@
 
 #include "common/app_folder.h"
 #include "common/cue_player.h"
+#include "common/download.h"
 #include "common/launcher.h"
 #include "common/version.h"
 #include "ui/message_window.h"
@@ -138,6 +139,8 @@ void TForm1::createControls() {
     Button1->setEnabled(false);
     Button2 =
         addButton(this, QStringLiteral("Button2"), QStringLiteral("Exit"), QRect(103, 108, 90, 27));
+    // Exit ends the check's download instead of waiting for it.
+    Button2->setProperty(PassesHeldInput, true);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
 

@@ -4,7 +4,9 @@
 #include "tests/gui/support/shown_main_window.h"
 #include "tests/support/test_http_server.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 namespace vorbix::testing {
@@ -224,10 +226,94 @@ INSTANTIATE_TEST_SUITE_P(Ends, EndDuringRefreshTest,
                                                    [](TForm1 &window) {
                                                        window.close();
                                                    }},
+                                           // Input waits for the download, the close button not.
+                                           EndCase{"CloseButtonClicked",
+                                                   [](TForm1 &window) {
+                                                       QWidget *button =
+                                                           window.control<QWidget>("Image6");
+                                                       QTest::mouseClick(button, Qt::LeftButton, {},
+                                                                         button->rect().center());
+                                                   }},
                                            EndCase{"ApplicationQuits",
                                                    [](TForm1 &) {
                                                        QCoreApplication::quit();
                                                    }}),
+                         [](const auto &test) { return std::string(test.param.name); });
+
+// Any other click waits until the download has ended, and then takes effect.
+TEST_F(CountersTest, ClickDuringARefreshWaitsForItsDownload) {
+    serve("4711", "3");
+    ASSERT_TRUE(showMainWindow(main()));
+    server.stallAfter(AccessPath, 0);
+    bool minimisedDuring = true;
+    QTimer::singleShot(0, [this] { main().onlinecounterTimer(); });
+    once([this] { return server.hits(AccessPath) > 0; },
+         [&] {
+             clickMain("Image4"); // minimise
+             QTest::qWait(200);
+             minimisedDuring = main().isMinimized();
+             server.resumeStalled();
+         });
+
+    EXPECT_TRUE(QTest::qWaitFor([this] { return main().isMinimized(); }, 10000));
+    EXPECT_FALSE(minimisedDuring) << "the click was not held back";
+    EXPECT_EQ(access()->text(), "4711");
+}
+
+// Keys typed while a refresh waits arrive afterwards, in order, however far the pointer
+// went meanwhile.
+TEST_F(CountersTest, KeysTypedDuringARefreshArriveAfterItInOrder) {
+    serve("4711", "3");
+    QLineEdit edit;
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    server.stallAfter(AccessPath, 0);
+    QString textDuring = "<not typed>";
+    QTimer::singleShot(0, [this] { main().onlinecounterTimer(); });
+    once([this] { return server.hits(AccessPath) > 0; },
+         [&] {
+             for (int step = 0; step < 2000; ++step)
+                 QTest::mouseMove(&edit, QPoint(1 + step % 50, 5));
+             QTest::keyClicks(&edit, "ab12");
+             textDuring = edit.text();
+             server.resumeStalled();
+         });
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edit.text() == "ab12"; }, 10000))
+        << edit.text().toStdString();
+    EXPECT_EQ(textDuring, "");
+}
+
+// An error answer to a refresh ends it at once, whatever its body does; the last values stay.
+struct ErrorAnswer {
+    const char *name;
+    int status;
+    qint64 bytesPerSecond; // of a body that never ends; 0: as fast as it goes
+};
+
+class ErrorAnswerTest : public CountersTest, public ::testing::WithParamInterface<ErrorAnswer> {};
+
+TEST_P(ErrorAnswerTest, RefreshEndsAtOnceAndKeepsTheLastValues) {
+    serve("4711", "3");
+    firstPass();
+    server.endlessAnswer(AccessPath, GetParam().status, GetParam().bytesPerSecond);
+    server.endlessAnswer(OnlinePath, GetParam().status, GetParam().bytesPerSecond);
+
+    QElapsedTimer took;
+    took.start();
+    main().onlinecounterTimer();
+    EXPECT_LT(took.elapsed(), 5000) << "the refresh waited on an error's body";
+    EXPECT_EQ(access()->text(), "4711");
+    EXPECT_EQ(online()->text(), "3");
+    EXPECT_FALSE(appFileExists("statistic.inf"));
+    EXPECT_FALSE(appFileExists("online.inf"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, ErrorAnswerTest,
+                         ::testing::Values(ErrorAnswer{"NotFoundDripping", 404, 1},
+                                           ErrorAnswer{"NotFoundEndless", 404, 0},
+                                           ErrorAnswer{"ServerErrorDripping", 500, 1},
+                                           ErrorAnswer{"ServerErrorEndless", 500, 0}),
                          [](const auto &test) { return std::string(test.param.name); });
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QLabel>
 #include <QMessageBox>
@@ -206,6 +207,38 @@ TEST_P(ManifestTest, RecordsAnnouncesAndEndsTheStartUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Site, ManifestTest, ::testing::ValuesIn(Manifests),
+                         [](const auto &test) { return std::string(test.param.name); });
+
+// An error answer ends the check at once, whatever its body does: the start-up window
+// goes, the error window said why.
+struct ErrorAnswer {
+    const char *name;
+    int status;
+    qint64 bytesPerSecond; // of a body that never ends; 0: as fast as it goes
+};
+
+class ManifestErrorAnswer : public UpdateCheckTest,
+                            public ::testing::WithParamInterface<ErrorAnswer> {};
+
+TEST_P(ManifestErrorAnswer, EndsTheStartUpAtOnce) {
+    writeAppFile(QStringLiteral("data.dat"), NotFirstRun);
+    server_.endlessAnswer(ManifestPath, GetParam().status, GetParam().bytesPerSecond);
+
+    QElapsedTimer took;
+    took.start();
+    const Run run = check();
+    EXPECT_LT(took.elapsed(), 5000) << "the check waited on an error's body";
+    EXPECT_EQ(run.progress, (std::vector<int>{73, 80, 90, 100}));
+    EXPECT_EQ(run.modals, QStringList{"TForm13"});
+    EXPECT_FALSE(appFileExists(QStringLiteral("version.inf")));
+    EXPECT_EQ(windows().startup->result(), QDialog::Accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, ManifestErrorAnswer,
+                         ::testing::Values(ErrorAnswer{"NotFoundDripping", 404, 1},
+                                           ErrorAnswer{"NotFoundEndless", 404, 0},
+                                           ErrorAnswer{"ServerErrorDripping", 500, 1},
+                                           ErrorAnswer{"ServerErrorEndless", 500, 0}),
                          [](const auto &test) { return std::string(test.param.name); });
 
 TEST_F(UpdateCheckTest, LoadsTheNewsWindowsPageAndTheVersionStatistics) {

@@ -4,8 +4,12 @@
 #include "tests/gui/updater_support.h"
 #include "tests/support/test_http_server.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <optional>
 
@@ -148,6 +152,77 @@ TEST_F(UpdaterFixture, FailedListFetchKeepsTheEarlierCopy) {
     updater().checkTimer();
     EXPECT_EQ(exit.answered, QStringList{"TForm6"});
     EXPECT_EQ(readAppFile("list.inf"), "[Setting]\nfile0=old.txt\nok=true\n");
+}
+
+// An error answer to the list ends the check at once, whatever its body does: the
+// connection error window, and the earlier list kept.
+struct ErrorAnswer {
+    const char *name;
+    int status;
+    qint64 bytesPerSecond; // of a body that never ends; 0: as fast as it goes
+};
+
+class ListErrorAnswer : public UpdaterFixture, public ::testing::WithParamInterface<ErrorAnswer> {};
+
+TEST_P(ListErrorAnswer, EndsTheCheckAtOnce) {
+    test::TestHttpServer server;
+    server.endlessAnswer(ListPath, GetParam().status, GetParam().bytesPerSecond);
+    site.siteBase = server.baseUrl();
+    writeAppFile("update.dat", Pending);
+    writeAppFile("list.inf", "[Setting]\nfile0=old.txt\nok=true\n");
+    ModalAnswer exit(QStringLiteral("Button1"));
+
+    QElapsedTimer took;
+    took.start();
+    updater().checkTimer();
+    EXPECT_LT(took.elapsed(), 5000) << "the check waited on an error's body";
+    EXPECT_EQ(exit.answered, QStringList{"TForm6"});
+    EXPECT_EQ(readAppFile("list.inf"), "[Setting]\nfile0=old.txt\nok=true\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, ListErrorAnswer,
+                         ::testing::Values(ErrorAnswer{"NotFoundDripping", 404, 1},
+                                           ErrorAnswer{"NotFoundEndless", 404, 0},
+                                           ErrorAnswer{"ServerErrorDripping", 500, 1},
+                                           ErrorAnswer{"ServerErrorEndless", 500, 0}),
+                         [](const auto &test) { return std::string(test.param.name); });
+
+// Exit is obeyed while the check waits for a list that does not come: the updater ends
+// (its end quits the application, as the program wires it), and the download with it.
+TEST_F(UpdaterFixture, ExitEndsTheUpdaterWhileTheListDoesNotCome) {
+    test::TestHttpServer server;
+    server.serveBytes(ListPath, listWith("ok=true"));
+    server.stallAfter(ListPath, 0);
+    site.siteBase = server.baseUrl();
+    writeAppFile("update.dat", Pending);
+    QObject::connect(&updater(), &TForm1::ended, qApp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    updater().show();
+
+    QTimer clickExit;
+    QObject::connect(&clickExit, &QTimer::timeout, [&] {
+        if (server.hits(ListPath) == 0)
+            return;
+        clickExit.stop();
+        auto *exit = control<QPushButton>("Button2");
+        QTest::mouseClick(exit, Qt::LeftButton, {}, exit->rect().center());
+    });
+    clickExit.start(5);
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        updater().checkTimer();
+        checked = true;
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    watchdog.start(10000);
+
+    EXPECT_EQ(QApplication::exec(), 0) << "Exit waited for the list";
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(updater().isVisible());
+    EXPECT_FALSE(appFileExists("list.inf"));
+    server.resumeStalled();
 }
 
 } // namespace

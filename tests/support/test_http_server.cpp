@@ -100,6 +100,21 @@ void TestHttpServer::endlessBody(const QByteArray &path) {
     });
 }
 
+void TestHttpServer::endlessAnswer(const QByteArray &path, int status, qint64 bytesPerSecond) {
+    endlessBody(path);
+    Fault endless;
+    {
+        QMutexLocker lock(&mutex_);
+        endless = faults_.value(path);
+    }
+    setFault(path, [endless, status, bytesPerSecond](Response response) {
+        response = endless(std::move(response));
+        response.status = status;
+        response.throttleBytesPerSec = bytesPerSecond;
+        return response;
+    });
+}
+
 void TestHttpServer::clearFault(const QByteArray &path) {
     QMutexLocker lock(&mutex_);
     faults_.remove(path);

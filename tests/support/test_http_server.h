@@ -50,6 +50,8 @@ public:
     void throttle(const QByteArray &path, qint64 bytesPerSecond);
     // 200 with a body of zeros that never ends (no Content-Length) instead of the answer.
     void endlessBody(const QByteArray &path);
+    // That body under any status (e.g. 404), as fast as it goes or dripping at bytesPerSecond.
+    void endlessAnswer(const QByteArray &path, int status, qint64 bytesPerSecond = 0);
     void clearFault(const QByteArray &path);
     void resumeStalled(); // stalled connections send the rest of their body
 

@@ -1,9 +1,11 @@
 #include "common/app_folder.h"
 #include "common/download.h"
+#include "common/update_files.h"
 #include "tests/support/test_http_server.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -380,6 +383,78 @@ TEST_F(DownloadTest, TrickleEndsAtItsPaceButAFastBodyDoesNot) {
     EXPECT_TRUE(UrlDownloader(limits).fetch(site.url("/file.bin"), target()));
     EXPECT_EQ(readAll(target()), Payload);
 }
+
+// --- error answers ---------------------------------------------------------------------
+
+struct ErrorAnswer {
+    const char *name;
+    int status;
+    qint64 bytesPerSecond; // of a body that never ends; 0: as fast as it goes
+};
+
+// Each way the programs download, with the limits they use; the target is in the app folder.
+struct DownloadKind {
+    const char *name;
+    bool (*fetch)(const QString &url, const QString &target);
+};
+
+const DownloadKind Kinds[] = {
+    {"CounterOrVersionInf",
+     [](const QString &url, const QString &) {
+         return DownloadToAppFolder(url, "statistic.inf");
+     }},
+    {"FileList",
+     [](const QString &url, const QString &target) {
+         return UrlDownloader({.maxBytes = vorbix::update_files::ListMaxBytes})
+             .fetch(QUrl(url), target);
+     }},
+    {"ListedFile",
+     [](const QString &url, const QString &target) {
+         QFile staged(target);
+         return staged.open(QIODevice::WriteOnly) &&
+                UrlDownloader({.maxBytes = UrlDownloader::DefaultMaxBytes})
+                    .fetchInto(QUrl(url), staged);
+     }},
+    {"Signature",
+     [](const QString &url, const QString &) {
+         return UrlDownloader({.maxBytes = 4096}).fetchBytes(QUrl(url)).has_value();
+     }},
+};
+
+const ErrorAnswer Answers[] = {
+    {"NotFoundDripping", 404, 1},
+    {"NotFoundEndless", 404, 0},
+    {"ServerErrorDripping", 500, 1},
+    {"ServerErrorEndless", 500, 0},
+};
+
+class DownloadErrorAnswer
+    : public DownloadTest,
+      public ::testing::WithParamInterface<std::tuple<ErrorAnswer, DownloadKind>> {};
+
+// The stall and pace limits are far off (30 s): only an answer refused at its status line
+// ends within the bound.
+TEST_P(DownloadErrorAnswer, FailsAtOnceWithoutReadingTheBody) {
+    const auto &[answer, kind] = GetParam();
+    site.endlessAnswer("/file.bin", answer.status, answer.bytesPerSecond);
+
+    QElapsedTimer took;
+    took.start();
+    EXPECT_FALSE(kind.fetch(site.url("/file.bin"), target("list.inf")));
+    EXPECT_LT(took.elapsed(), 5000) << "the download waited on the error's body";
+    EXPECT_EQ(site.hits("/file.bin"), 1);
+    EXPECT_FALSE(UrlDownloader::busy());
+    QFile::remove(target("list.inf")); // the staged file that fetchInto's caller discards
+    EXPECT_TRUE(entries().isEmpty()) << entries().join(", ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, DownloadErrorAnswer,
+                         ::testing::Combine(::testing::ValuesIn(Answers),
+                                            ::testing::ValuesIn(Kinds)),
+                         [](const auto &test) {
+                             return std::string(std::get<0>(test.param).name) +
+                                    std::get<1>(test.param).name;
+                         });
 
 // The client and the updater quit while a download waits: its loop ends early, and the
 // unfinished body is no file, even without a length to tell it short.
