@@ -38,6 +38,13 @@ bool present(const QString &path) {
            std::filesystem::file_type::not_found;
 }
 
+// A folder itself, not a link to one: a file never replaces it.
+bool isFolder(const QString &path) {
+    std::error_code error;
+    return std::filesystem::symlink_status(fsPath(path), error).type() ==
+           std::filesystem::file_type::directory;
+}
+
 bool renameOver(const QString &from, const QString &to) {
     std::error_code error;
     std::filesystem::rename(fsPath(from), fsPath(to), error);
@@ -67,7 +74,7 @@ public:
         parts.removeLast();
         QString folder = app_;
         for (const QString &part : parts) {
-            folder += part + QLatin1Char('/');
+            folder += part; // without a trailing '/', under which a file would not be there
             if (!present(folder) && !make)
                 return true; // every deeper folder is made along with this one
             if (!present(folder) && !QDir().mkdir(folder))
@@ -75,14 +82,13 @@ public:
             const QFileInfo info(folder);
             if (!info.isDir() || !isInside(root, info.canonicalFilePath()))
                 return false;
+            folder += QLatin1Char('/');
         }
         return true;
     }
 
     bool canPlace(const QString &name) const {
-        const QString target = app_ + name;
-        return folders(name, false) &&
-               !(QFileInfo(target).isDir() && !QFileInfo(target).isSymLink());
+        return folders(name, false) && !isFolder(app_ + name);
     }
 
     // Removes the area; a link in its place goes, never what it leads to.
@@ -160,7 +166,7 @@ public:
             if (!present(staged))
                 continue; // in place already
             const QString target = this->target(file);
-            const bool placed = folders(file.name, true) &&
+            const bool placed = folders(file.name, true) && !isFolder(target) &&
                                 (present(oldFile(file.slot)) || !present(target) ||
                                  renameOver(target, oldFile(file.slot))) &&
                                 renameOver(staged, target);
