@@ -48,11 +48,17 @@ TEST_F(UpdaterEndToEnd, StartInstallsTheSignedReleaseAndExitStartsTheClient) {
     const QString key = dir.filePath("release.key");
     const QByteArray publicKey = run(releaseTool, {"keygen", key});
 
+    // maps/de is a folder that the release adds; tools/helper.sh keeps its execute bit
+    // from the release folder to the player's.
     const std::map<QString, QByteArray> release{{"press.wav", "RIFF new press cue"},
                                                 {"readme-1.8.4.txt", "Vorbix 1.8.4\n"},
-                                                {"sounds/extra.wav", "RIFF extra cue"}};
+                                                {"sounds/extra.wav", "RIFF extra cue"},
+                                                {"maps/de/dust.bsp", "a map"},
+                                                {"tools/helper.sh", "#!/bin/sh\necho helped\n"}};
     for (const auto &[name, bytes] : release)
         writeFile(dir.filePath("release/" + name), bytes);
+    QFile::setPermissions(dir.filePath("release/tools/helper.sh"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     run(releaseTool,
         {"publish", "--key", key, "--version", "1.8.4", "--new1", "Nove", "--new2", "New", "--from",
          dir.filePath("release"), "--to", siteRoot + "/serverstatus/update"});
@@ -92,6 +98,9 @@ TEST_F(UpdaterEndToEnd, StartInstallsTheSignedReleaseAndExitStartsTheClient) {
     }
     EXPECT_EQ(readFile(app + "/update.dat"), "[Setting]\nready=true\n") << "never written";
     EXPECT_EQ(QDir(app).entryList(QDir::Files | QDir::Hidden).filter(".part"), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(app + "/.vorbix-staging")) << "nothing staged stays";
+    EXPECT_TRUE(QFileInfo(app + "/tools/helper.sh").isExecutable());
+    EXPECT_FALSE(QFileInfo(app + "/maps/de/dust.bsp").isExecutable());
 
     clickAt(window, ExitButton);
     ASSERT_TRUE(updater.waitForFinished(10000)) << "Exit did not end the updater";
