@@ -176,10 +176,12 @@ protected:
         writeFile(app + "list.inf", "[Setting]\nok=true\n");
     }
 
-    bool runUpdate(const SlotNames &names, QStringList &log, const QString &publicKey = QString()) {
+    bool runUpdate(const SlotNames &names, QStringList &log, const QString &publicKey = QString(),
+                   update_install::PhaseHook reached = {}) {
         PrivateTemp privateTemp(temp);
         UpdateRun run(
-            {app, server.url(UpdateFolder), publicKey.isEmpty() ? trustedKey() : publicKey, pace},
+            {app, server.url(UpdateFolder), publicKey.isEmpty() ? trustedKey() : publicKey, pace,
+             std::move(reached)},
             [&log](const QString &line) { log << line; }, {}, [] { return Now; });
         return run.run(names);
     }
@@ -473,6 +475,32 @@ TEST_F(KilledRun, ThatCannotBeCompletedIsUndone) {
     auto expected = before;
     expected["tada.wav/kept"] = "kept";
     expected["release.dat"] = "[Setting]\r\nserial=6\r\n";
+    EXPECT_EQ(filesBelow(app), expected);
+    EXPECT_TRUE(QFileInfo(app + "Vorbix").isExecutable());
+    EXPECT_FALSE(QFileInfo::exists(app + ".vorbix-staging"));
+}
+
+// A file that cannot be put in place once all are staged (a folder appeared where it
+// goes): the files already in place go back, and its line says which one failed.
+TEST_F(UpdateSite, FileThatCannotBePutInPlaceTakesTheOthersBack) {
+    installOld();
+    publish(ReleaseToKill);
+    auto expected = filesBelow(app);
+    expected.erase("list.inf");
+    expected["tada.wav/kept"] = "kept";
+    expected["release.dat"] = "[Setting]\r\nserial=6\r\n";
+    QStringList log;
+    EXPECT_FALSE(runUpdate(namesOf(ReleaseToKill), log, {}, [this](update_install::Phase phase) {
+        if (phase == update_install::Phase::Journaled)
+            writeFile(app + "tada.wav/kept", "kept");
+    }));
+    const QString date = QLocale::system().toString(Now.date(), QLocale::ShortFormat);
+    EXPECT_EQ(log,
+              QStringList({date + ": Update started", "Vorbix downloading", "Vorbix downloaded",
+                           "readme.txt downloading", "readme.txt downloaded",
+                           "maps/de/dust.bsp downloading", "maps/de/dust.bsp downloaded",
+                           "tada.wav downloading", "tada.wav downloaded",
+                           "ERROR: tada.wav can not to be downloaded", date + ": Update failed"}));
     EXPECT_EQ(filesBelow(app), expected);
     EXPECT_TRUE(QFileInfo(app + "Vorbix").isExecutable());
     EXPECT_FALSE(QFileInfo::exists(app + ".vorbix-staging"));
