@@ -1,8 +1,9 @@
 // The update run against a real loopback server: the release's signed manifest must fit
 // the app folder and the list, every download is bounded by size and time, and a
-// refused or failed file leaves the app folder byte-identical with nothing staged,
-// there or in the temporary folder. Also the log's time stamps and key rotation through
-// releases that vorbix_release publishes.
+// refused or failed file leaves every file of the app folder byte-identical with nothing
+// staged, there or in the temporary folder. A run killed for real at each of its moments
+// is completed or undone by the next start. Also the log's time stamps and key rotation
+// through releases that vorbix_release publishes.
 
 #include "common/app_folder.h"
 #include "common/download.h"
