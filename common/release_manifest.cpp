@@ -176,13 +176,13 @@ void writeInstalledSerial(const QString &path, quint64 serial) {
 }
 
 std::optional<Mismatch> checkRelease(const Manifest &manifest, quint64 installedSerial,
-                                     const QDateTime &now, const QString &version,
+                                     const QDateTime &now, const std::optional<QString> &version,
                                      const std::array<QString, update_files::ListSlots> &names) {
     if (manifest.serial < installedSerial)
         return Mismatch::OlderSerial;
     if (manifest.expires && now.toUTC() >= *manifest.expires)
         return Mismatch::Expired;
-    if (manifest.version != version)
+    if (version && manifest.version != *version)
         return Mismatch::OtherVersion;
     for (int slot = 0; slot < update_files::ListSlots; ++slot) {
         const auto &entry = manifest.files[slot];

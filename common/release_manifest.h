@@ -59,8 +59,10 @@ enum class Mismatch {
     OtherVersion, // version.inf names another version
     OtherList,    // list.inf names other files or slots
 };
+// version is ver of the app folder's version.inf, nothing when that file is missing:
+// then the manifest's own version applies.
 std::optional<Mismatch> checkRelease(const Manifest &manifest, quint64 installedSerial,
-                                     const QDateTime &now, const QString &version,
+                                     const QDateTime &now, const std::optional<QString> &version,
                                      const std::array<QString, update_files::ListSlots> &names);
 
 } // namespace vorbix::release_manifest

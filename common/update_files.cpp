@@ -1,9 +1,14 @@
 #include "common/update_files.h"
 
 #include "common/ini_file.h"
+#include "common/release_manifest.h"
 #include "common/version.h"
 
 #include <QDir>
+#include <QStringList>
+
+#include <algorithm>
+#include <utility>
 
 namespace vorbix::update_files {
 
@@ -15,6 +20,25 @@ const QString False = QStringLiteral("false");
 
 QString readSetting(const QString &path, const QString &key, const QString &defaultValue) {
     return IniFile(path).read(Section, key, defaultValue);
+}
+
+QStringList nameParts(const QString &name) {
+    // Either separator may divide the parts: a list is written for both platforms.
+    QString parts = name;
+    parts.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return parts.split(QLatin1Char('/'));
+}
+
+bool breaksLine(QChar c) {
+    switch (c.category()) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -53,10 +77,54 @@ bool isSafeName(const QString &name) {
     if (name.isEmpty() || QDir::isAbsolutePath(name) || name.startsWith(QLatin1Char('\\')) ||
         name.contains(QLatin1Char(':')))
         return false;
-    // Either separator may divide the parts: a list is written for both platforms.
-    QString parts = name;
-    parts.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return !parts.split(QLatin1Char('/')).contains(QStringLiteral(".."));
+    return !nameParts(name).contains(QStringLiteral(".."));
+}
+
+bool isReservedName(const QString &name) {
+    static const QStringList reserved{QStringLiteral("data.dat"),
+                                      QStringLiteral("lng.dat"),
+                                      QStringLiteral("online.inf"),
+                                      QStringLiteral("statistic.inf"),
+                                      VersionFile,
+                                      ListFile,
+                                      StateFile,
+                                      release_manifest::ManifestFile,
+                                      release_manifest::SignatureFile,
+                                      release_manifest::SerialFile,
+                                      Vacant};
+    return reserved.contains(name, Qt::CaseInsensitive) ||
+           nameParts(name).first().startsWith(StagingArea, Qt::CaseInsensitive);
+}
+
+bool isInstallableName(const QString &name) {
+    const QStringList parts = nameParts(name);
+    const auto fits = [](const QString &part) {
+        return part.toUtf8().size() <= NamePartMaxBytes;
+    };
+    return isSafeName(name) && !isReservedName(name) &&
+           std::none_of(name.begin(), name.end(), breaksLine) &&
+           name.toUtf8().size() <= NameMaxBytes && std::all_of(parts.begin(), parts.end(), fits);
+}
+
+QFileDevice::Permissions withExecuteBits(QFileDevice::Permissions mode, bool executable) {
+    using P = QFileDevice;
+    mode &= ~(P::ExeOwner | P::ExeUser | P::ExeGroup | P::ExeOther);
+    if (executable) {
+        for (const auto &[read, execute] : {std::pair{P::ReadOwner, P::ExeOwner},
+                                            {P::ReadUser, P::ExeUser},
+                                            {P::ReadGroup, P::ExeGroup},
+                                            {P::ReadOther, P::ExeOther}}) {
+            if (mode & read)
+                mode |= execute;
+        }
+    }
+    return mode;
+}
+
+QString printableName(const QString &name) {
+    QString shown = name;
+    std::replace_if(shown.begin(), shown.end(), breaksLine, QChar(QChar::ReplacementCharacter));
+    return shown;
 }
 
 } // namespace vorbix::update_files

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
 #include <QtGlobal>
 
@@ -12,6 +13,9 @@ inline const QString VersionFile = QStringLiteral("version.inf");
 inline const QString StateFile = QStringLiteral("update.dat");
 inline const QString ListFile = QStringLiteral("list.inf");
 inline const QString Section = QStringLiteral("Setting");
+// The updater's own folder inside the app folder, where a release waits until it is
+// whole (see common/update_install.h).
+inline const QString StagingArea = QStringLiteral(".vorbix-staging");
 
 inline constexpr int ListSlots = 18;
 // Eighteen names of a release fit many times over; a larger list is not ours.
@@ -48,5 +52,30 @@ bool isVacant(const QString &name);
 // A listed name must stay inside the app folder: not empty, not absolute, no drive,
 // no part that names the parent folder.
 bool isSafeName(const QString &name);
+
+// The longest part of a listed name (between separators), in UTF-8 bytes: the longest
+// file name that the file systems of the players take. Files wait under short names of
+// their own while a release is staged, so a name that fits here also fits staged.
+inline constexpr int NamePartMaxBytes = 255;
+// The longest listed name, in UTF-8 bytes: far inside any path limit with the app folder.
+inline constexpr int NameMaxBytes = 1024;
+
+// Names that a release never replaces: the player's own files and those of the update
+// machinery, in any letter case, and anything below the staging area (".vorbix-staging").
+bool isReservedName(const QString &name);
+
+// What the updater installs and the publisher publishes: a safe name, not reserved,
+// without control, format or line/paragraph separator characters (which would forge
+// lines of the update log), with every part within NamePartMaxBytes and the whole
+// within NameMaxBytes.
+bool isInstallableName(const QString &name);
+
+// A file's mode with the execute bits a release gives it: none, or one for every class
+// of user that may read the file. Publisher and updater agree through it.
+QFileDevice::Permissions withExecuteBits(QFileDevice::Permissions mode, bool executable);
+
+// The name as a log line shows it: every character that could break or disguise the
+// line (control, format, line and paragraph separators) shows as U+FFFD.
+QString printableName(const QString &name);
 
 } // namespace vorbix::update_files

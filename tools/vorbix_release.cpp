@@ -145,24 +145,6 @@ void checkManifestValue(const QString &option, const QString &value) {
         throw Misuse(text(option) + " is longer than 2047 characters");
 }
 
-// The player's own files and those of the update machinery: a release that replaced
-// them would wipe the player's settings or forge the update's own state. site.ini is
-// not among them: a release carries a new one to rotate the signing key.
-bool isReservedName(const QString &name) {
-    static const QStringList reserved{QStringLiteral("data.dat"),
-                                      QStringLiteral("lng.dat"),
-                                      QStringLiteral("online.inf"),
-                                      QStringLiteral("statistic.inf"),
-                                      update_files::VersionFile,
-                                      update_files::ListFile,
-                                      update_files::StateFile,
-                                      release_manifest::ManifestFile,
-                                      release_manifest::SignatureFile,
-                                      release_manifest::SerialFile,
-                                      update_files::Vacant};
-    return reserved.contains(name, Qt::CaseInsensitive);
-}
-
 // A listed name is used unchanged as a URL path, an INI value and a path in the
 // player's folder; only plain names survive all three.
 void checkReleaseName(const QString &name) {
@@ -174,9 +156,34 @@ void checkReleaseName(const QString &name) {
         if (part == QLatin1String("..") || part == QLatin1String("."))
             throw Misuse("unsafe file name \"" + text(name) + "\": no '.' or '..' parts");
     }
-    if (isReservedName(name))
+    // site.ini is not reserved: a release carries a new one to rotate the signing key.
+    if (update_files::isReservedName(name))
         throw Misuse("file name \"" + text(name) +
                      "\" is reserved for the player's or the updater's own files");
+    if (!update_files::isInstallableName(name))
+        throw Misuse("file name \"" + text(name) + "\" is too long: at most " +
+                     std::to_string(update_files::NamePartMaxBytes) + " bytes between '/' and " +
+                     std::to_string(update_files::NameMaxBytes) + " in all");
+}
+
+bool isExecutable(const QString &path) {
+    return QFileInfo(path).permissions() & QFileDevice::ExeOwner;
+}
+
+// Our own programs: published without the execute bit (a plain copy), they would be
+// installed without it, and the updater could never be started again.
+void checkProgramMode(const QString &name, const QString &source) {
+    static const QStringList programs{QStringLiteral("Vorbix"), QStringLiteral("vorbix_update")};
+    if (programs.contains(name) && !isExecutable(source))
+        throw Misuse(text(name) + " is not executable; run chmod +x on it in the release folder");
+}
+
+// The published copy is executable exactly where its source is, for whoever may read it.
+void copyMode(const QString &source, const QString &target) {
+    const auto mode =
+        update_files::withExecuteBits(QFileInfo(target).permissions(), isExecutable(source));
+    if (!QFile::setPermissions(target, mode))
+        throw Failure("cannot set the mode of " + text(target));
 }
 
 QStringList releaseNames(const QString &from) {
@@ -193,6 +200,7 @@ QStringList releaseNames(const QString &from) {
             throw Misuse("not a plain file or folder: " + text(name));
         if (entry.isFile()) {
             checkReleaseName(name);
+            checkProgramMode(name, entry.filePath());
             names << name;
         }
     }
@@ -284,10 +292,6 @@ std::optional<QDateTime> releaseExpiry(const QString &expires) {
     return when;
 }
 
-bool isExecutable(const QString &path) {
-    return QFileInfo(path).permissions() & QFileDevice::ExeOwner;
-}
-
 void publish(const QStringList &args) {
     const PublishOptions options = parsePublishOptions(args);
     const auto key = readSecretKey(options.key);
@@ -321,6 +325,7 @@ void publish(const QStringList &args) {
         if (!QDir().mkpath(QFileInfo(target).path()))
             throw Failure("cannot create the folder of " + text(target));
         copyWhole(source, target);
+        copyMode(source, target);
         // The digest of what was written, not of what was meant to be.
         const auto digest = signature::sha256OfFile(target);
         if (!digest)

@@ -1,11 +1,14 @@
 #include "updater/startup_check.h"
 
+#include "common/update_install.h"
+
 #include <QUrl>
 
 namespace vorbix {
 
 StartupCheck checkPendingUpdate(const QString &appFolder, const QString &updateFolderUrl,
                                 DownloadLimits pace) {
+    update_install::completeInterruptedUpdate(appFolder);
     StartupCheck check;
     if (!update_files::readUpdatePending(appFolder + update_files::StateFile))
         return check;

@@ -25,9 +25,10 @@ struct StartupCheck {
     QString version; // ver of version.inf as the updater reads it, for Ready only
 };
 
-// Reads update.dat, fetches the file list into the app folder (replacing an earlier
-// copy only when the fetch succeeds), reads it and the version to be installed.
-// Touches the network only when an update is pending. The list is at most
+// First completes (or undoes) an update that was killed while it put files in place and
+// removes what a killed run left staged. Then reads update.dat, fetches the file list into the app
+// folder (replacing an earlier copy only when the fetch succeeds), reads it and the version to be
+// installed. Touches the network only when an update is pending. The list is at most
 // update_files::ListMaxBytes; pace gives the download's stall and rate limits.
 StartupCheck checkPendingUpdate(const QString &appFolder, const QString &updateFolderUrl,
                                 DownloadLimits pace = {});

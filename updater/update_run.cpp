@@ -1,16 +1,13 @@
 #include "updater/update_run.h"
 
-#include "common/ini_file.h"
 #include "common/time_format.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QUrl>
 
-#include <filesystem>
-#include <system_error>
+#include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace vorbix {
@@ -21,29 +18,14 @@ using release_manifest::FileEntry;
 using release_manifest::Manifest;
 
 // The new file's mode: the old file's (or the usual one for a new file), with the
-// execute bits that the manifest asks for wherever the file is readable.
+// execute bits that the manifest asks for.
 QFileDevice::Permissions modeFor(const QString &target, bool executable) {
     using P = QFileDevice;
     const QFileInfo old(target);
-    P::Permissions mode = old.exists() ? old.permissions()
-                                       : P::ReadOwner | P::WriteOwner | P::ReadGroup | P::ReadOther;
-    mode &=
-        P::ReadOwner | P::WriteOwner | P::ReadGroup | P::WriteGroup | P::ReadOther | P::WriteOther;
-    if (executable) {
-        for (const auto &[read, execute] : {std::pair{P::ReadOwner, P::ExeOwner},
-                                            {P::ReadGroup, P::ExeGroup},
-                                            {P::ReadOther, P::ExeOther}}) {
-            if (mode & read)
-                mode |= execute;
-        }
-    }
-    return mode;
-}
-
-bool replaceFile(const QString &staged, const QString &target) {
-    std::error_code error;
-    std::filesystem::rename(staged.toStdU16String(), target.toStdU16String(), error);
-    return !error;
+    const P::Permissions mode = old.exists() ? old.permissions()
+                                             : P::ReadOwner | P::WriteOwner | P::ReadUser |
+                                                   P::WriteUser | P::ReadGroup | P::ReadOther;
+    return update_files::withExecuteBits(mode, executable);
 }
 
 } // namespace
@@ -59,14 +41,16 @@ namespace update_log {
 QString started(const QString &stamp) {
     return stamp + QStringLiteral(": Update started");
 }
+// A listed name comes from the site as it is: it never adds or disguises a line.
 QString downloading(const QString &name) {
-    return name + QStringLiteral(" downloading");
+    return update_files::printableName(name) + QStringLiteral(" downloading");
 }
 QString downloaded(const QString &name) {
-    return name + QStringLiteral(" downloaded");
+    return update_files::printableName(name) + QStringLiteral(" downloaded");
 }
 QString failedFile(const QString &name) {
-    return QStringLiteral("ERROR: ") + name + QStringLiteral(" can not to be downloaded");
+    return QStringLiteral("ERROR: ") + update_files::printableName(name) +
+           QStringLiteral(" can not to be downloaded");
 }
 QString failed(const QString &stamp) {
     return stamp + QStringLiteral(": Update failed");
@@ -84,22 +68,49 @@ UpdateRun::UpdateRun(Setup setup, LogLine log, DownloadProgress progress, Clock 
 
 bool UpdateRun::run(const SlotNames &names) {
     log_(update_log::started(logTimeStamp(clock_())));
-    const auto release = acceptRelease(names);
-    bool runFailed = !release;
+    const bool runFailed =
+        std::any_of(names.begin(), names.end(), std::not_fn(update_files::isVacant)) &&
+        !installRelease(names);
+    QFile::remove(setup_.appFolder + update_files::ListFile);
+    const QString stamp = logTimeStamp(clock_());
+    log_(runFailed ? update_log::failed(stamp) : update_log::succeeded(stamp));
+    return !runFailed;
+}
+
+// Every listed file into the staging area, each with its line; then all in place, or
+// the line of the one that could not be put in place.
+bool UpdateRun::installRelease(const SlotNames &names) {
+    update_install::Staging staging(setup_.appFolder, setup_.reached);
+    const auto release = staging.open() ? acceptRelease(names) : std::nullopt;
+    std::vector<update_install::StagedFile> staged;
+    bool allStaged = true;
     for (int slot = 0; slot < update_files::ListSlots; ++slot) {
         const QString &name = names[slot];
         if (update_files::isVacant(name))
             continue;
         log_(update_log::downloading(name));
         // An accepted manifest lists exactly this name in this slot.
-        const bool fileFailed = !release || !install(*release->files[slot]);
-        runFailed = runFailed || fileFailed;
+        const bool fileFailed = !release || !stage(staging, *release->files[slot], slot);
+        allStaged = allStaged && !fileFailed;
         log_(fileFailed ? update_log::failedFile(name) : update_log::downloaded(name));
+        if (!fileFailed) {
+            staged.push_back({slot, name});
+            reached(update_install::Phase::FileStaged);
+        }
     }
-    QFile::remove(setup_.appFolder + update_files::ListFile);
-    const QString stamp = logTimeStamp(clock_());
-    log_(runFailed ? update_log::failed(stamp) : update_log::succeeded(stamp));
-    return !runFailed;
+    if (!allStaged)
+        return false;
+    reached(update_install::Phase::AllStaged);
+    if (const auto failedSlot = staging.install(release->serial, staged)) {
+        log_(update_log::failedFile(names[*failedSlot]));
+        return false;
+    }
+    return true;
+}
+
+void UpdateRun::reached(update_install::Phase phase) const {
+    if (setup_.reached)
+        setup_.reached(phase);
 }
 
 std::optional<Manifest> UpdateRun::acceptRelease(const SlotNames &names) {
@@ -110,28 +121,13 @@ std::optional<Manifest> UpdateRun::acceptRelease(const SlotNames &names) {
         release_manifest::readInstalledSerial(setup_.appFolder + release_manifest::SerialFile);
     if (!installed)
         return std::nullopt;
-    const QString version =
-        update_files::readVersionForUpdater(setup_.appFolder + update_files::VersionFile);
+    const QString versionFile = setup_.appFolder + update_files::VersionFile;
+    const auto version = QFileInfo::exists(versionFile)
+                             ? std::optional(update_files::readVersionForUpdater(versionFile))
+                             : std::nullopt;
     if (release_manifest::checkRelease(*manifest, *installed, clock_(), version, names))
         return std::nullopt;
-    if (manifest->serial > *installed)
-        unrecordedSerial_ = manifest->serial;
     return manifest;
-}
-
-// Once, before the first file of the release replaces an old one: from then on no
-// older release is taken. A serial that cannot be recorded replaces nothing.
-bool UpdateRun::recordSerial() {
-    if (!unrecordedSerial_)
-        return true;
-    try {
-        release_manifest::writeInstalledSerial(setup_.appFolder + release_manifest::SerialFile,
-                                               *unrecordedSerial_);
-    } catch (const IniWriteError &) {
-        return false;
-    }
-    unrecordedSerial_.reset();
-    return true;
 }
 
 std::optional<Manifest> UpdateRun::fetchSignedManifest() {
@@ -157,16 +153,13 @@ std::optional<QByteArray> UpdateRun::fetchSmall(const QString &name, qint64 maxB
     return UrlDownloader(limits).fetchBytes(QUrl(setup_.updateFolderUrl + name));
 }
 
-// The file waits beside its target under a name of its own until its size and digest
-// are right; only then does it take the target's place in one rename.
-bool UpdateRun::install(const FileEntry &file) {
-    if (!update_files::isSafeName(file.name))
+// The file waits in the staging area until its size and digest are right, with the mode
+// it will have in place.
+bool UpdateRun::stage(update_install::Staging &staging, const FileEntry &file, int slot) {
+    if (!update_files::isInstallableName(file.name) || !staging.canPlace(file.name))
         return false;
-    const QString target = setup_.appFolder + file.name;
-    const QFileInfo targetInfo(target);
-    QTemporaryFile staged(
-        targetInfo.dir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(targetInfo.fileName())));
-    if (!staged.open()) // also when the name's folder does not exist
+    QFile staged(staging.fileOf(slot));
+    if (!staged.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
     // Hashed as it arrives: the pieces are exactly the bytes of the staged file.
     signature::Sha256 hash;
@@ -182,11 +175,8 @@ bool UpdateRun::install(const FileEntry &file) {
         size != file.size || hash.finish() != file.sha256 || !staged.flush())
         return false;
     staged.close();
-    if (!QFile::setPermissions(staged.fileName(), modeFor(target, file.executable)) ||
-        !recordSerial() || !replaceFile(staged.fileName(), target))
-        return false;
-    staged.setAutoRemove(false);
-    return true;
+    return QFile::setPermissions(staged.fileName(),
+                                 modeFor(setup_.appFolder + file.name, file.executable));
 }
 
 } // namespace vorbix

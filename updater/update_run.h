@@ -2,6 +2,7 @@
 
 #include "common/download.h"
 #include "common/release_manifest.h"
+#include "common/update_install.h"
 #include "updater/startup_check.h"
 
 #include <QDateTime>
@@ -27,12 +28,13 @@ QString failed(const QString &stamp);
 QString succeeded(const QString &stamp);
 } // namespace update_log
 
-// One update run: every listed file from the update folder into the app folder.
-// The release's signed manifest is fetched first and must fit what the app folder
-// holds (version.inf, the serial installed so far) and list.inf; otherwise no file is
-// touched. Each file must then have the manifest's size and digest before it replaces
-// the file of its name. A failed file never stops the run, and never leaves a trace in
-// the app folder.
+// One update run: every listed file from the update folder into the app folder, all or
+// nothing. The release's signed manifest is fetched first and must fit what the app
+// folder holds (version.inf when there is one, the serial installed so far) and
+// list.inf. Each file then waits in the staging area until it has the manifest's size
+// and digest; a failed file never stops the downloads, but only when every file came
+// are they put in place (common/update_install.h). Otherwise the app folder stays as it
+// was and nothing staged is left. A list without any name is a run with nothing to do.
 class UpdateRun {
 public:
     struct Setup {
@@ -41,6 +43,8 @@ public:
         QString publicKey; // hex, as configured
         // Stall and pace of every download; the byte limits are the run's own.
         DownloadLimits pace = {};
+        // Told each moment of the run that a test may stop it at.
+        update_install::PhaseHook reached = {};
     };
     using LogLine = std::function<void(const QString &line)>;
     using Clock = std::function<QDateTime()>;
@@ -54,16 +58,16 @@ public:
 private:
     // The manifest when it is signed with the trusted key and fits this release.
     std::optional<release_manifest::Manifest> acceptRelease(const SlotNames &names);
-    bool recordSerial();
+    bool installRelease(const SlotNames &names);
+    void reached(update_install::Phase phase) const;
     std::optional<release_manifest::Manifest> fetchSignedManifest();
-    bool install(const release_manifest::FileEntry &file);
+    bool stage(update_install::Staging &staging, const release_manifest::FileEntry &file, int slot);
     std::optional<QByteArray> fetchSmall(const QString &name, qint64 maxBytes) const;
 
     Setup setup_;
     LogLine log_;
     DownloadProgress progress_;
     Clock clock_;
-    std::optional<quint64> unrecordedSerial_;
 };
 
 } // namespace vorbix

@@ -1,6 +1,7 @@
 // Update runs through the updater's window against a real loopback server that
 // publishes a signed release: the log lines in order, the verdict, list.inf gone,
-// the bytes of every file in the app folder afterwards, and what Exit then does.
+// the bytes of every file in the app folder afterwards (all new, or all as they were),
+// and what Exit then does.
 
 #include "common/signature.h"
 #include "tests/gui/updater_support.h"
@@ -176,15 +177,15 @@ TEST_P(UpdaterRun, LogVerdictAndFiles) {
     EXPECT_FALSE(control<QPushButton>("Button1")->isEnabled());
     EXPECT_TRUE(control<QPushButton>("Button2")->isEnabled());
 
-    // The app folder: list.inf gone, each file that came replaced and the release's
-    // serial recorded, everything else byte-identical, nothing staged left over, nothing
-    // outside.
+    // The app folder: list.inf gone; after success every listed file replaced and the
+    // release's serial recorded, after any failure every file byte-identical; nothing
+    // staged left over, nothing outside.
     auto expectedFiles = filesBefore;
     expectedFiles.erase("list.inf");
     for (const auto &[slot, name] : c.listed) {
-        if (name != "N/A" && !failing.count(name)) {
+        if (name != "N/A" && succeeded) {
             expectedFiles[name] = c.release.at(name);
-            expectedFiles["release.dat"] = "[Setting]\r\nserial=6\r\n"; // the first one came
+            expectedFiles["release.dat"] = "[Setting]\r\nserial=6\r\n";
         }
     }
     EXPECT_EQ(appFolderFiles(), expectedFiles);
@@ -239,10 +240,10 @@ INSTANTIATE_TEST_SUITE_P(
                 .release = {{"sounds/extra.wav", "extra"}},
                 .before = {{"sounds/old.wav", "old"}},
                 .folders = {"sounds"}},
-        RunCase{.label = "sub_folder_absent",
-                .listed = {{0, "maps/new.map"}, {1, "readme.txt"}},
-                .release = {{"maps/new.map", "map"}, {"readme.txt", newReadme}},
-                .failing = {"maps/new.map"}},
+        // The release adds the folders it needs.
+        RunCase{.label = "sub_folders_absent",
+                .listed = {{0, "maps/de/new.map"}, {1, "readme.txt"}},
+                .release = {{"maps/de/new.map", "map"}, {"readme.txt", newReadme}}},
         RunCase{.label = "names_that_leave_the_folder",
                 .listed = {{0, "../escaped.txt"},
                            {1, "sounds/../../escaped.txt"},

@@ -153,7 +153,7 @@ TEST(InstalledSerial, MalformedSerialIsNoSerialAtAll) {
 struct ReleaseCase {
     const char *label;
     quint64 installed;
-    QString version;                  // of version.inf
+    std::optional<QString> version;   // of version.inf; nothing: no version.inf
     std::map<int, QString> listed;    // of list.inf; the rest "N/A"
     std::optional<Mismatch> expected; // nothing: accepted
 };
@@ -189,11 +189,26 @@ INSTANTIATE_TEST_SUITE_P(
                     "1.8.5",
                     {{0, "Vorbix"}, {3, "readme.txt"}},
                     Mismatch::OtherVersion},
-        ReleaseCase{"version_missing",
+        ReleaseCase{"version_inf_without_ver",
                     0,
                     "n/a",
                     {{0, "Vorbix"}, {3, "readme.txt"}},
                     Mismatch::OtherVersion},
+        ReleaseCase{"version_inf_missing",
+                    6,
+                    std::nullopt,
+                    {{0, "Vorbix"}, {3, "readme.txt"}},
+                    std::nullopt},
+        ReleaseCase{"version_inf_missing_older_serial",
+                    8,
+                    std::nullopt,
+                    {{0, "Vorbix"}, {3, "readme.txt"}},
+                    Mismatch::OlderSerial},
+        ReleaseCase{"version_inf_missing_other_list",
+                    6,
+                    std::nullopt,
+                    {{0, "Vorbix"}},
+                    Mismatch::OtherList},
         ReleaseCase{"partial_list", 0, "1.8.4", {{0, "Vorbix"}}, Mismatch::OtherList},
         ReleaseCase{"file_in_another_slot",
                     0,

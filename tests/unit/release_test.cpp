@@ -131,6 +131,8 @@ TEST_F(Release, PublishedFolderIsWhatTheUpdaterReadsAndVerifies) {
     }
     for (const auto &[name, content] : files)
         EXPECT_EQ(readFile(to + "/" + name), content) << name.toStdString();
+    EXPECT_TRUE(QFileInfo(to + "/Vorbix").isExecutable()) << "the mode of its source";
+    EXPECT_FALSE(QFileInfo(to + "/readme.txt").isExecutable());
 
     // The manifest, line by line, and its signature over exactly those bytes.
     const QByteArray text = readFile(to + "/release.manifest");
@@ -253,6 +255,14 @@ QStringList nineteenFiles() {
     return names;
 }
 
+// Five folders of 250 characters: 1254 bytes with the separators.
+QString longName() {
+    QStringList parts;
+    for (const char letter : {'a', 'b', 'c', 'd', 'e'})
+        parts << QString(250, QLatin1Char(letter));
+    return parts.join('/');
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReleaseMisuse,
     ::testing::Values(
@@ -298,6 +308,18 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"publish_manifest", standardPublish(), {"release.manifest"}},
         MisuseCase{"publish_manifest_signature", standardPublish(), {"Release.Manifest.Sig"}},
         MisuseCase{"publish_serial_file", standardPublish(), {"release.dat"}},
+        MisuseCase{"publish_into_the_staging_area", standardPublish(), {".vorbix-staging/new0"}},
+        MisuseCase{"publish_staging_lock", standardPublish(), {".Vorbix-Staging.lock"}},
+        // Each part fits a file system, the whole does not fit the updater's names.
+        MisuseCase{"publish_name_of_1254_bytes", standardPublish(), {longName()}},
+        MisuseCase{
+            "publish_line_separator", standardPublish(), {QString::fromUtf8("a\u2028b.txt")}},
+        MisuseCase{
+            "publish_paragraph_separator", standardPublish(), {QString::fromUtf8("a\u2029b.txt")}},
+        MisuseCase{"publish_tab", standardPublish(), {"a\tb.txt"}},
+        // A plain copy of our own programs, without the execute bit.
+        MisuseCase{"publish_client_not_executable", standardPublish(), {"Vorbix"}},
+        MisuseCase{"publish_updater_not_executable", standardPublish(), {"vorbix_update"}},
         MisuseCase{"publish_expired",
                    standardPublish() << "--expires"
                                      << "2020-01-01T00:00:00Z",

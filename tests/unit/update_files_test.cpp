@@ -213,6 +213,74 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"parent_with_backslashes", "a\\..\\..\\x", false}),
     label<NameCase>);
 
+// What both the publisher and the updater take: safe, not reserved, nothing that breaks
+// a log line, within the lengths that every file system takes.
+struct InstallableCase {
+    const char *label;
+    QString name;
+    bool installable;
+};
+
+// Folders of these lengths in letters of one byte, joined by '/'.
+QString partsOf(std::initializer_list<int> lengths) {
+    QStringList parts;
+    for (const int length : lengths)
+        parts << QString(length, QLatin1Char('p'));
+    return parts.join('/');
+}
+
+class InstallableName : public ::testing::TestWithParam<InstallableCase> {};
+
+TEST_P(InstallableName, AgreedByPublisherAndUpdater) {
+    EXPECT_EQ(isInstallableName(GetParam().name), GetParam().installable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InstallableName,
+    ::testing::Values(
+        InstallableCase{"plain", "tada.wav", true},
+        InstallableCase{"new_folders", "maps/de/dust.bsp", true},
+        InstallableCase{"blank_inside", "my file.txt", true},
+        InstallableCase{"settings_in_a_folder", "sounds/data.dat", true},
+        InstallableCase{"site_ini", "site.ini", true},
+        InstallableCase{"part_of_255_bytes", QString(255, 'a'), true},
+        InstallableCase{"part_of_256_bytes", QString(256, 'a'), false},
+        InstallableCase{"127_two_byte_letters", QString(127, QChar(0x10D)), true},
+        InstallableCase{"128_two_byte_letters", QString(128, QChar(0x10D)), false},
+        InstallableCase{"name_of_1024_bytes", partsOf({255, 255, 255, 254, 1}), true},
+        InstallableCase{"name_of_1025_bytes", partsOf({255, 255, 255, 255, 1}), false},
+        InstallableCase{"climbing", "../x", false}, InstallableCase{"absolute", "/x", false},
+        InstallableCase{"settings", "data.dat", false},
+        InstallableCase{"state_in_capitals", "UPDATE.DAT", false},
+        InstallableCase{"serial_file", "release.dat", false},
+        InstallableCase{"manifest", "release.manifest", false},
+        InstallableCase{"the_list", "list.inf", false},
+        InstallableCase{"vacant_marker", "N/A", false},
+        InstallableCase{"staging_area", ".vorbix-staging/new0", false},
+        InstallableCase{"staging_area_by_backslash", ".VORBIX-STAGING\\journal", false},
+        InstallableCase{"staging_lock", ".vorbix-staging.lock", false},
+        InstallableCase{"line_separator", QString::fromUtf8("a\u2028b"), false},
+        InstallableCase{"paragraph_separator", QString::fromUtf8("a\u2029b"), false},
+        InstallableCase{"carriage_return", "a\rb", false}, InstallableCase{"tab", "a\tb", false},
+        InstallableCase{"next_line", QString::fromUtf8("a\u0085b"), false},
+        InstallableCase{"right_to_left_override", QString::fromUtf8("a\u202Eb"), false}),
+    label<InstallableCase>);
+
+TEST(PrintableName, ShowsWhatBreaksALineAsReplacementCharacters) {
+    EXPECT_EQ(printableName(QString::fromUtf8("x\u2028ERROR: y\u2029z\r\u202Ew")),
+              QString::fromUtf8("x\uFFFDERROR: y\uFFFDz\uFFFD\uFFFDw"));
+    EXPECT_EQ(printableName(QString::fromUtf8("zvuky/\u010D\u00E1st 2.wav")),
+              QString::fromUtf8("zvuky/\u010D\u00E1st 2.wav"));
+}
+
+TEST(ExecuteBits, ForEveryoneWhoMayReadOrNone) {
+    using P = QFileDevice;
+    const P::Permissions rwr = P::ReadOwner | P::WriteOwner | P::ReadGroup;
+    EXPECT_EQ(withExecuteBits(rwr, true), rwr | P::ExeOwner | P::ExeGroup);
+    EXPECT_EQ(withExecuteBits(rwr | P::ExeOwner | P::ExeOther, false), rwr);
+    EXPECT_EQ(withExecuteBits(P::WriteOwner, true), P::WriteOwner);
+}
+
 TEST(Vacant, OnlyTheExactMarker) {
     EXPECT_TRUE(isVacant("N/A"));
     for (const char *name : {"n/a", "N/a", "N/A ", " N/A", "", "NA"}) {

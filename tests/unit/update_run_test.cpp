@@ -1,13 +1,15 @@
 // The update run against a real loopback server: the release's signed manifest must fit
 // the app folder and the list, every download is bounded by size and time, and a
-// refused or failed file leaves the app folder byte-identical with nothing staged,
-// there or in the temporary folder. Also the log's time stamps and key rotation through
-// releases that vorbix_release publishes.
+// refused or failed file leaves every file of the app folder byte-identical with nothing
+// staged, there or in the temporary folder. A run killed for real at each of its moments
+// is completed or undone by the next start. Also the log's time stamps and key rotation
+// through releases that vorbix_release publishes.
 
 #include "common/app_folder.h"
 #include "common/download.h"
 #include "common/signature.h"
 #include "common/site_config.h"
+#include "common/update_install.h"
 #include "tests/support/signed_release.h"
 #include "tests/support/test_http_server.h"
 #include "updater/startup_check.h"
@@ -18,11 +20,20 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimeZone>
 
 #include <chrono>
 #include <gtest/gtest.h>
 #include <map>
+
+// Failures show texts and file contents as text.
+inline void PrintTo(const QString &text, std::ostream *out) {
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray &bytes, std::ostream *out) {
+    *out << '"' << (bytes.size() > 80 ? bytes.left(80) + "..." : bytes).toStdString() << '"';
+}
 
 namespace vorbix {
 namespace {
@@ -166,10 +177,12 @@ protected:
         writeFile(app + "list.inf", "[Setting]\nok=true\n");
     }
 
-    bool runUpdate(const SlotNames &names, QStringList &log, const QString &publicKey = QString()) {
+    bool runUpdate(const SlotNames &names, QStringList &log, const QString &publicKey = QString(),
+                   update_install::PhaseHook reached = {}) {
         PrivateTemp privateTemp(temp);
         UpdateRun run(
-            {app, server.url(UpdateFolder), publicKey.isEmpty() ? trustedKey() : publicKey, pace},
+            {app, server.url(UpdateFolder), publicKey.isEmpty() ? trustedKey() : publicKey, pace,
+             std::move(reached)},
             [&log](const QString &line) { log << line; }, {}, [] { return Now; });
         return run.run(names);
     }
@@ -272,16 +285,301 @@ INSTANTIATE_TEST_SUITE_P(
         AttackCase{"drip_file", Release184OneFile, {}, "1.8.4", {}, "tada.wav", Fault::Drip}),
     [](const ::testing::TestParamInfo<AttackCase> &tested) { return tested.param.label; });
 
-// Without version.inf in the app folder the updater reads "n/a", which no manifest names.
-TEST_F(UpdateSite, MissingVersionFileIsRefused) {
+// --- one slot fails: its line says which, and no file of the release is put in place -------
+
+const PublishedRelease ReleaseOfTwo{
+    .files = {{0, {"Vorbix", ProgramV4, true}}, {1, {"readme.txt", ReadmeV4}}}};
+
+struct SlotFaultCase {
+    const char *label;
+    PublishedRelease release;
+    QStringList log;                              // "%d" stands for the date of the time stamps
+    std::map<QByteArray, QByteArray> served = {}; // other bytes for these names
+    std::map<QByteArray, int> status = {};        // other answers for these names
+    void (*prepare)(const QString &app, const QString &root) = nullptr;
+};
+
+class SlotFault : public UpdateSite, public ::testing::WithParamInterface<SlotFaultCase> {};
+
+TEST_P(SlotFault, LeavesEveryFileAsItWas) {
+    const SlotFaultCase &c = GetParam();
+    installOld();
+    if (c.prepare)
+        c.prepare(app, root.path());
+    publish(c.release);
+    for (const auto &[name, bytes] : c.served)
+        server.serveBytes(UpdateFolder + name, bytes);
+    for (const auto &[name, status] : c.status)
+        server.failWith(UpdateFolder + name, status);
+    auto expected = filesBelow(app);
+    expected.erase("list.inf");
+
+    QStringList log;
+    EXPECT_FALSE(runUpdate(namesOf(c.release), log));
+
+    const QString date = QLocale::system().toString(Now.date(), QLocale::ShortFormat);
+    EXPECT_EQ(log, QStringList(c.log).replaceInStrings("%d", date));
+    EXPECT_EQ(filesBelow(app), expected);
+    EXPECT_TRUE(QFileInfo(app + "Vorbix").isExecutable());
+    EXPECT_FALSE(QFileInfo::exists(app + ".vorbix-staging"));
+    EXPECT_EQ(filesBelow(temp), (std::map<QString, QByteArray>{}));
+    EXPECT_EQ(filesBelow(root.filePath("elsewhere")), (std::map<QString, QByteArray>{}));
+}
+
+const QStringList ReadmeFails{"%d: Update started",
+                              "Vorbix downloading",
+                              "Vorbix downloaded",
+                              "readme.txt downloading",
+                              "ERROR: readme.txt can not to be downloaded",
+                              "%d: Update failed"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SlotFault,
+    ::testing::Values(
+        SlotFaultCase{
+            "second_of_two_withheld", ReleaseOfTwo, ReadmeFails, {}, {{"readme.txt", 404}}},
+        SlotFaultCase{"first_of_two_failing",
+                      ReleaseOfTwo,
+                      {"%d: Update started", "Vorbix downloading",
+                       "ERROR: Vorbix can not to be downloaded", "readme.txt downloading",
+                       "readme.txt downloaded", "%d: Update failed"},
+                      {},
+                      {{"Vorbix", 500}}},
+        SlotFaultCase{"shorter_than_signed", ReleaseOfTwo, ReadmeFails, {{"readme.txt", "Vorbix"}}},
+        SlotFaultCase{"other_bytes_of_the_signed_size",
+                      ReleaseOfTwo,
+                      ReadmeFails,
+                      {{"readme.txt", ReadmeV3}}},
+        SlotFaultCase{"reserved_name_though_signed",
+                      PublishedRelease{.files = {{0, {"Vorbix", ProgramV4, true}},
+                                                 {1, {"DATA.DAT", "[Setting]\nfirst=true\n"}}}},
+                      {"%d: Update started", "Vorbix downloading", "Vorbix downloaded",
+                       "DATA.DAT downloading", "ERROR: DATA.DAT can not to be downloaded",
+                       "%d: Update failed"}},
+        SlotFaultCase{"staging_area_though_signed",
+                      PublishedRelease{.files = {{0, {"Vorbix", ProgramV4, true}},
+                                                 {1, {".vorbix-staging/journal", "forged"}}}},
+                      {"%d: Update started", "Vorbix downloading", "Vorbix downloaded",
+                       ".vorbix-staging/journal downloading",
+                       "ERROR: .vorbix-staging/journal can not to be downloaded",
+                       "%d: Update failed"}},
+        // The separators would forge a line of the log; they show as U+FFFD instead.
+        SlotFaultCase{"separators_in_a_name",
+                      PublishedRelease{.files = {{0, {"Vorbix", ProgramV4, true}},
+                                                 {1, {"a\u2028ERROR: b\u2029c", "x"}}}},
+                      {"%d: Update started", "Vorbix downloading", "Vorbix downloaded",
+                       "a\uFFFDERROR: b\uFFFDc downloading",
+                       "ERROR: a\uFFFDERROR: b\uFFFDc can not to be downloaded",
+                       "%d: Update failed"}},
+        SlotFaultCase{"folder_where_the_file_goes",
+                      PublishedRelease{
+                          .files = {{0, {"Vorbix", ProgramV4, true}}, {1, {"notes.txt", "notes"}}}},
+                      {"%d: Update started", "Vorbix downloading", "Vorbix downloaded",
+                       "notes.txt downloading", "ERROR: notes.txt can not to be downloaded",
+                       "%d: Update failed"},
+                      {},
+                      {},
+                      [](const QString &app, const QString &) {
+                          writeFile(app + "notes.txt/kept", "kept");
+                      }},
+        SlotFaultCase{"file_where_a_folder_goes",
+                      PublishedRelease{.files = {{0, {"Vorbix", ProgramV4, true}},
+                                                 {1, {"readme.txt/more.txt", "more"}}}},
+                      {"%d: Update started", "Vorbix downloading", "Vorbix downloaded",
+                       "readme.txt/more.txt downloading",
+                       "ERROR: readme.txt/more.txt can not to be downloaded", "%d: Update failed"}},
+        SlotFaultCase{"folder_linked_out_of_the_app_folder",
+                      PublishedRelease{.files = {{0, {"Vorbix", ProgramV4, true}},
+                                                 {1, {"maps/new/x.bsp", "x"}}}},
+                      {"%d: Update started", "Vorbix downloading", "Vorbix downloaded",
+                       "maps/new/x.bsp downloading",
+                       "ERROR: maps/new/x.bsp can not to be downloaded", "%d: Update failed"},
+                      {},
+                      {},
+                      [](const QString &app, const QString &root) {
+                          QDir().mkpath(root + "/elsewhere");
+                          QFile::link(root + "/elsewhere", app + "maps");
+                      }}),
+    [](const ::testing::TestParamInfo<SlotFaultCase> &tested) { return tested.param.label; });
+
+// --- a run killed for real at each moment, then the next start of either program --------
+
+const PublishedRelease ReleaseToKill{.files = {{0, {"Vorbix", ProgramV4, true}},
+                                               {1, {"readme.txt", ReadmeV4}},
+                                               {2, {"maps/de/dust.bsp", "map"}},
+                                               {3, {"tada.wav", BigCue}}}};
+
+struct KillCase {
+    const char *label;
+    const char *phase;
+    int count; // killed when the phase is reached this many times
+    bool completed;
+};
+
+class KilledRun : public UpdateSite, public ::testing::WithParamInterface<KillCase> {
+protected:
+    void SetUp() override {
+        UpdateSite::SetUp();
+        installOld();
+        writeFile(app + "list.inf", "[Setting]\nfile0=Vorbix\nfile1=readme.txt\n"
+                                    "file2=maps/de/dust.bsp\nfile3=tada.wav\nok=true\n");
+        publish(ReleaseToKill);
+        before = filesBelow(app);
+        installed = before;
+        installed["Vorbix"] = ProgramV4;
+        installed["readme.txt"] = ReadmeV4;
+        installed["maps/de/dust.bsp"] = "map";
+        installed["tada.wav"] = BigCue;
+        installed["release.dat"] = "[Setting]\r\nserial=6\r\n";
+    }
+
+    void killAt(const char *phase, int count) {
+        QProcess child;
+        child.start(VORBIX_UPDATE_RUN_CHILD, {"run", app, server.url(UpdateFolder), trustedKey(),
+                                              phase, QString::number(count)});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "the run was not killed";
+    }
+
+    std::map<QString, QByteArray> before, installed;
+};
+
+TEST_P(KilledRun, NextStartCompletesOrUndoesIt) {
+    const KillCase &c = GetParam();
+    killAt(c.phase, c.count);
+    ASSERT_TRUE(QFileInfo::exists(app + ".vorbix-staging")) << "killed before anything was staged";
+
+    update_install::completeInterruptedUpdate(app);
+
+    EXPECT_EQ(filesBelow(app), c.completed ? installed : before);
+    EXPECT_EQ(QFileInfo(app + "Vorbix").isExecutable(), true);
+    EXPECT_FALSE(QFileInfo::exists(app + ".vorbix-staging"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KilledRun,
+    ::testing::Values(KillCase{"during_downloads", "FileStaged", 2, false},
+                      KillCase{"all_staged_nothing_placed", "AllStaged", 1, false},
+                      KillCase{"journal_written", "Journaled", 1, true},
+                      KillCase{"first_file_in_place", "FilePlaced", 1, true},
+                      KillCase{"three_of_four_in_place", "FilePlaced", 3, true}),
+    [](const ::testing::TestParamInfo<KillCase> &tested) { return tested.param.label; });
+
+// The killed run cannot be completed (a folder now stands where a file goes): the next
+// start puts every file back instead. The serial stays, so no older release comes back.
+TEST_F(KilledRun, ThatCannotBeCompletedIsUndone) {
+    killAt("FilePlaced", 1);
+    writeFile(app + "tada.wav/kept", "kept");
+
+    update_install::completeInterruptedUpdate(app);
+
+    auto expected = before;
+    expected["tada.wav/kept"] = "kept";
+    expected["release.dat"] = "[Setting]\r\nserial=6\r\n";
+    EXPECT_EQ(filesBelow(app), expected);
+    EXPECT_TRUE(QFileInfo(app + "Vorbix").isExecutable());
+    EXPECT_FALSE(QFileInfo::exists(app + ".vorbix-staging"));
+}
+
+// A file that cannot be put in place once all are staged (a folder appeared where it
+// goes): the files already in place go back, and its line says which one failed.
+TEST_F(UpdateSite, FileThatCannotBePutInPlaceTakesTheOthersBack) {
+    installOld();
+    publish(ReleaseToKill);
+    auto expected = filesBelow(app);
+    expected.erase("list.inf");
+    expected["tada.wav/kept"] = "kept";
+    expected["release.dat"] = "[Setting]\r\nserial=6\r\n";
+    QStringList log;
+    EXPECT_FALSE(runUpdate(namesOf(ReleaseToKill), log, {}, [this](update_install::Phase phase) {
+        if (phase == update_install::Phase::Journaled)
+            writeFile(app + "tada.wav/kept", "kept");
+    }));
+    const QString date = QLocale::system().toString(Now.date(), QLocale::ShortFormat);
+    EXPECT_EQ(log,
+              QStringList({date + ": Update started", "Vorbix downloading", "Vorbix downloaded",
+                           "readme.txt downloading", "readme.txt downloaded",
+                           "maps/de/dust.bsp downloading", "maps/de/dust.bsp downloaded",
+                           "tada.wav downloading", "tada.wav downloaded",
+                           "ERROR: tada.wav can not to be downloaded", date + ": Update failed"}));
+    EXPECT_EQ(filesBelow(app), expected);
+    EXPECT_TRUE(QFileInfo(app + "Vorbix").isExecutable());
+    EXPECT_FALSE(QFileInfo::exists(app + ".vorbix-staging"));
+}
+
+// The updater's own start finishes a killed run too, and a new run goes on from there.
+TEST_F(KilledRun, UpdaterStartCompletesItAndRunsAgain) {
+    killAt("FilePlaced", 2);
+    writeFile(app + "update.dat", "[Setting]\nready=true\n");
+    server.serveBytes(UpdateFolder + "list.inf",
+                      "[Setting]\nfile0=Vorbix\nfile1=readme.txt\n"
+                      "file2=maps/de/dust.bsp\nfile3=tada.wav\nok=true\n");
+    const StartupCheck found = checkPendingUpdate(app, server.url(UpdateFolder));
+    ASSERT_EQ(found.outcome, StartupOutcome::Ready);
+    EXPECT_EQ(filesBelow(app), installed);
+
+    QStringList log;
+    EXPECT_TRUE(runUpdate(found.names, log));
+    installed.erase("list.inf");
+    EXPECT_EQ(filesBelow(app), installed);
+}
+
+// A start-up check killed while list.inf comes leaves its partial download; the next
+// start removes it.
+TEST_F(UpdateSite, PartialListOfAKilledCheckIsRemoved) {
+    writeFile(app + "update.dat", "[Setting]\nready=true\n");
+    server.serveBytes(UpdateFolder + "list.inf", "[Setting]\nfile0=N/A\nok=true\n");
+    server.stallAfter(UpdateFolder + "list.inf", 10);
+    QProcess child;
+    child.start(VORBIX_UPDATE_RUN_CHILD, {"check", app, server.url(UpdateFolder)});
+    const auto partial = [this] {
+        return QDir(app).entryList({"list.inf.*.part"}, QDir::Files | QDir::Hidden);
+    };
+    for (int tries = 0; tries < 200 && partial().isEmpty(); ++tries)
+        QThread::msleep(50);
+    ASSERT_EQ(partial().size(), 1) << "the list never began to come";
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(10000));
+
+    server.clearFault(UpdateFolder + "list.inf");
+    EXPECT_EQ(checkPendingUpdate(app, server.url(UpdateFolder)).outcome, StartupOutcome::Ready);
+    EXPECT_EQ(filesBelow(app),
+              (std::map<QString, QByteArray>{{"list.inf", "[Setting]\nfile0=N/A\nok=true\n"},
+                                             {"update.dat", "[Setting]\nready=true\n"}}));
+}
+
+// Without version.inf the manifest's own version applies; its serial must still not be
+// lower than the installed one (5).
+struct MissingVersionCase {
+    const char *label;
+    int serial;
+    bool installs;
+    QByteArray serialFile; // release.dat afterwards
+};
+
+class MissingVersionFile : public UpdateSite,
+                           public ::testing::WithParamInterface<MissingVersionCase> {};
+
+TEST_P(MissingVersionFile, TheManifestsVersionAndSerialApply) {
+    const MissingVersionCase &c = GetParam();
     installOld();
     QFile::remove(app + "version.inf");
-    publish(Release184);
+    publish(PublishedRelease{.serial = c.serial, .files = Release184.files});
     QStringList log;
-    EXPECT_FALSE(runUpdate(namesOf(Release184), log));
-    EXPECT_EQ(log, failedLog(namesOf(Release184)));
-    EXPECT_EQ(filesBelow(app).at("readme.txt"), ReadmeV3);
+    EXPECT_EQ(runUpdate(namesOf(Release184), log), c.installs);
+    const auto files = filesBelow(app);
+    EXPECT_EQ(files.at("readme.txt"), c.installs ? ReadmeV4 : ReadmeV3);
+    EXPECT_EQ(files.at("Vorbix"), c.installs ? ProgramV4 : ProgramV3);
+    EXPECT_EQ(files.at("release.dat"), c.serialFile);
+    EXPECT_FALSE(files.contains("version.inf"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MissingVersionFile,
+    ::testing::Values(MissingVersionCase{"newer", 6, true, "[Setting]\r\nserial=6\r\n"},
+                      MissingVersionCase{"same", 5, true, "[Setting]\r\nserial=5\r\n"},
+                      MissingVersionCase{"older", 4, false, "[Setting]\r\nserial=5\r\n"}),
+    [](const ::testing::TestParamInfo<MissingVersionCase> &tested) { return tested.param.label; });
 
 // The small files around a release: each bounded on its own, none left half written.
 struct SmallFileCase {
@@ -343,10 +641,16 @@ TEST_F(UpdateSite, DrippingListEndsTheStartupCheck) {
 
 // --- what an accepted release does ----------------------------------------------------------
 
+// A name of 255 characters: the longest a file system takes, which the staged copy
+// must not make longer.
+const QByteArray LongestName(255, 'n');
+
 TEST_F(UpdateSite, AcceptedReleaseReplacesItsFilesRecordsItsSerialAndItsProgramRuns) {
     installOld();
     PublishedRelease release = Release184;
     release.files[3] = {"notes.txt", "no longer executable"};
+    release.files[4] = {"maps/de/dust.bsp", "a map in a folder the release adds"};
+    release.files[5] = {LongestName, "long"};
     writeFile(app + "notes.txt", "old notes");
     QFile::setPermissions(app + "notes.txt",
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -359,14 +663,19 @@ TEST_F(UpdateSite, AcceptedReleaseReplacesItsFilesRecordsItsSerialAndItsProgramR
               QStringList({date + ": Update started", "Vorbix downloading", "Vorbix downloaded",
                            "readme.txt downloading", "readme.txt downloaded",
                            "tada.wav downloading", "tada.wav downloaded", "notes.txt downloading",
-                           "notes.txt downloaded", date + ": Update sucessful"}));
+                           "notes.txt downloaded", "maps/de/dust.bsp downloading",
+                           "maps/de/dust.bsp downloaded", LongestName + " downloading",
+                           LongestName + " downloaded", date + ": Update sucessful"}));
     auto files = filesBelow(app);
     EXPECT_EQ(files["Vorbix"], ProgramV4);
     EXPECT_EQ(files["readme.txt"], ReadmeV4);
     EXPECT_EQ(files["tada.wav"], BigCue);
     EXPECT_EQ(files["release.dat"], "[Setting]\r\nserial=6\r\n");
     EXPECT_FALSE(files.contains("list.inf"));
-    EXPECT_EQ(files.size(), 8u) << "nothing staged stays behind";
+    EXPECT_EQ(files["maps/de/dust.bsp"], "a map in a folder the release adds");
+    EXPECT_EQ(files[LongestName], "long");
+    EXPECT_EQ(files.size(), 10u) << "nothing staged stays behind";
+    EXPECT_FALSE(QFileInfo::exists(app + ".vorbix-staging"));
     EXPECT_FALSE(QFileInfo(app + "notes.txt").isExecutable()) << "the manifest decides";
     EXPECT_FALSE(QFileInfo(app + "tada.wav").isExecutable());
 
@@ -376,22 +685,19 @@ TEST_F(UpdateSite, AcceptedReleaseReplacesItsFilesRecordsItsSerialAndItsProgramR
     EXPECT_EQ(program.readAllStandardOutput(), "1.8.4\n");
 }
 
-// The run needs the manifest even when the list names no file: an empty list that the
-// manifest does not name is a partial list.
-TEST_F(UpdateSite, AllVacantListSucceedsOnlyWithAManifestThatSaysSo) {
+// A list without any name is a run with nothing to do: it needs no manifest (the site's
+// lists other files) and changes nothing but deleting list.inf.
+TEST_F(UpdateSite, AllVacantListSucceedsAndReplacesNothing) {
     installOld();
-    publish(PublishedRelease{});
+    publish(PublishedRelease{.serial = 7, .files = Release184.files});
+    auto expected = filesBelow(app);
+    expected.erase("list.inf");
     QStringList log;
     EXPECT_TRUE(runUpdate(namesOf(std::map<int, QString>{}), log));
     const QString date = QLocale::system().toString(Now.date(), QLocale::ShortFormat);
     EXPECT_EQ(log, QStringList({date + ": Update started", date + ": Update sucessful"}));
-    EXPECT_FALSE(QFile::exists(app + "list.inf"));
-
-    installOld();
-    publish(PublishedRelease{.serial = 7, .files = Release184.files});
-    log.clear();
-    EXPECT_FALSE(runUpdate(namesOf(std::map<int, QString>{}), log));
-    EXPECT_EQ(log, QStringList({date + ": Update started", date + ": Update failed"}));
+    EXPECT_EQ(filesBelow(app), expected);
+    EXPECT_EQ(server.hits(UpdateFolder + "release.manifest"), 0);
 }
 
 // A correctly signed manifest that lists a name climbing out of the app folder: the
