@@ -3,6 +3,7 @@
 #include "common/app_folder.h"
 #include "common/cue_player.h"
 #include "common/launcher.h"
+#include "common/signature.h"
 #include "common/version.h"
 #include "ui/message_window.h"
 #include "updater/connection_error_window.h"
@@ -53,6 +54,18 @@ const LabelSpec labelSpecs[] = {
     {"Label6", QStringLiteral("by the Tarnhold team"), {190, 45}, false, 122},
     {"Label3", QStringLiteral("Update log:"), {8, 141}, true, 304},
 };
+
+// Why no release can be verified with the configured UpdatePublicKey, a Czech line above
+// an English one; nothing when the key can verify.
+QStringList keyProblem(const QString &key) {
+    if (key.isEmpty())
+        return {QStringLiteral("V site.ini chybí klíč UpdatePublicKey."),
+                QStringLiteral("site.ini has no UpdatePublicKey.")};
+    if (!signature::parsePublicKey(key))
+        return {QStringLiteral("Klíč UpdatePublicKey v site.ini není 64 hex. číslic."),
+                QStringLiteral("UpdatePublicKey in site.ini is not 64 hex digits.")};
+    return {};
+}
 
 QString programFile(const QString &name) {
 #ifdef Q_OS_WIN
@@ -208,6 +221,8 @@ int TForm1::outerHeight() const {
 void TForm1::Button1Click() {
     Button1->setEnabled(false);
     Button2->setEnabled(false);
+    for (const QString &line : keyProblem(services_.site.updatePublicKey))
+        Memo1->appendPlainText(line);
     UpdateRun run(
         {AppFolder::path(), services_.site.updateFolderUrl(), services_.site.updatePublicKey},
         [this](const QString &line) { Memo1->appendPlainText(line); },
