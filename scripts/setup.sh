@@ -8,7 +8,7 @@ packages=(build-essential cmake ninja-build pkg-config
           libsodium-dev libssl-dev libgl1-mesa-dri libgtest-dev googletest
           xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core trayer pulseaudio curl
           clang-format libbenchmark-dev dbus-daemon libcpp-httplib-dev wine gcc-mingw-w64-x86-64
-          qstat libxcb1-dev openbox xqf "$@")
+          qstat libxcb1-dev openbox xqf desktop-file-utils appstream binutils "$@")
 
 missing=()
 for p in "${packages[@]}"; do
