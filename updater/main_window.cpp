@@ -221,13 +221,14 @@ int TForm1::outerHeight() const {
 void TForm1::Button1Click() {
     Button1->setEnabled(false);
     Button2->setEnabled(false);
-    for (const QString &line : keyProblem(services_.site.updatePublicKey))
-        Memo1->appendPlainText(line);
     UpdateRun run(
         {AppFolder::path(), services_.site.updateFolderUrl(), services_.site.updatePublicKey},
         [this](const QString &line) { Memo1->appendPlainText(line); },
         [this](qint64 done, qint64 total) { downloadProgress(done, total); });
     const bool succeeded = run.run(names_);
+    // Last, so that the reason stands beside the verdict where the log box shows it.
+    for (const QString &line : keyProblem(services_.site.updatePublicKey))
+        Memo1->appendPlainText(line);
     (succeeded ? Image1 : Image3)->show();
     Button2->setEnabled(true);
 }

@@ -1,6 +1,6 @@
 // The updater with an UpdatePublicKey that cannot verify a release says why in its log,
-// a Czech line above an English one, before the run's own lines; the run then replaces
-// nothing. A key that can verify adds no line.
+// a Czech line above an English one, after the run's verdict, where the log box shows it;
+// the run then replaces nothing. A key that can verify adds no line.
 
 #include "common/signature.h"
 #include "tests/gui/updater_support.h"
@@ -15,18 +15,18 @@ namespace vorbix::testing {
 namespace {
 
 // The whole logs, time stamps written as "<stamp>".
-const std::string MissingKeyLog = "V site.ini chybí klíč UpdatePublicKey.\n"
-                                  "site.ini has no UpdatePublicKey.\n"
-                                  "<stamp>: Update started\n"
+const std::string MissingKeyLog = "<stamp>: Update started\n"
                                   "readme.txt downloading\n"
                                   "ERROR: readme.txt can not to be downloaded\n"
-                                  "<stamp>: Update failed";
-const std::string MalformedKeyLog = "Klíč UpdatePublicKey v site.ini není 64 hex. číslic.\n"
-                                    "UpdatePublicKey in site.ini is not 64 hex digits.\n"
-                                    "<stamp>: Update started\n"
+                                  "<stamp>: Update failed\n"
+                                  "V site.ini chybí klíč UpdatePublicKey.\n"
+                                  "site.ini has no UpdatePublicKey.";
+const std::string MalformedKeyLog = "<stamp>: Update started\n"
                                     "readme.txt downloading\n"
                                     "ERROR: readme.txt can not to be downloaded\n"
-                                    "<stamp>: Update failed";
+                                    "<stamp>: Update failed\n"
+                                    "Klíč UpdatePublicKey v site.ini není 64 hex. číslic.\n"
+                                    "UpdatePublicKey in site.ini is not 64 hex digits.";
 const std::string RefusedLog = "<stamp>: Update started\n"
                                "readme.txt downloading\n"
                                "ERROR: readme.txt can not to be downloaded\n"
