@@ -168,8 +168,8 @@ Outcome runAt(const QString &home, const QString &program, const QStringList &ar
 // The build's archive packed into a folder, with the site.ini and serial given (the
 // build's own when empty).
 Outcome pack(const QString &packages, const QString &siteIni, const QByteArray &serial) {
-    QStringList args{"-G", "TGZ",   "--config", VORBIX_BUILD_DIR "/CPackConfig.cmake",
-                     "-B", packages};
+    QStringList args{"-G", "TGZ", "-B", packages};
+    args << "--config" << VORBIX_BUILD_DIR "/CPackConfig.cmake";
     if (!siteIni.isEmpty())
         args << "-D"
              << "CPACK_VORBIX_SITE_INI=" + siteIni;
@@ -190,6 +190,7 @@ struct PackedArchive {
     QTemporaryDir dir;
     QString key = dir.filePath("community.key");
     QString siteIni = dir.filePath("site.ini");
+    QString packages = dir.filePath("packages"); // where cpack made it
     QString top; // the unpacked archive's folder; empty when packing failed
     QString failure;
 };
@@ -201,7 +202,7 @@ protected:
         writeFile(archive->key, CommunitySecretKey);
         QFile::setPermissions(archive->key, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         writeFile(archive->siteIni, CommunitySiteIni);
-        const QString packages = archive->dir.filePath("packages");
+        const QString packages = archive->packages;
         const Outcome packed = pack(packages, archive->siteIni, ArchiveSerial);
         const QStringList archives = archivesIn(packages);
         if (packed.exitCode != 0 || archives.size() != 1) {
@@ -382,6 +383,7 @@ TEST_F(InstallEndToEnd, TheArchiveInstallsWithoutCMakeAndTheUninstallKeepsThePla
             continue;
         textFiles.append(QDir(top).relativeFilePath(path));
         EXPECT_FALSE(bytes.contains(VORBIX_SOURCE_DIR)) << path.toStdString();
+        EXPECT_FALSE(bytes.contains(archive->packages.toUtf8())) << path.toStdString();
     }
     textFiles.sort();
     EXPECT_EQ(lines(textFiles), lines(ArchiveTextFiles));
