@@ -19,9 +19,19 @@ prefix=$(realpath -m "$prefix")
     exit 1
 }
 
+# The folders this install makes (and an earlier one made), asked before anything is laid
+# out: the uninstall removes those, never a folder the player had.
+mapfile -t folders < <(cd "$here" && find bin share -type d)
+made=$("$here/folders-to-make.sh" "$prefix" "${folders[@]}")
+
 mkdir -p "$prefix"
 # Over an earlier install the old files are unlinked first: a running Vorbix keeps its own.
 cp -a --remove-destination "$here/bin" "$here/share" "$prefix/"
+manifest=share/vorbix/install.manifest
+{
+    grep -v '/$' "$here/$manifest"
+    [ -z "$made" ] || printf '%s\n' "$made"
+} >"$prefix/$manifest"
 "$here/write-desktop-entry.sh" "$here/example.tarnhold.Vorbix.desktop.in" "$prefix/bin/vorbix" \
     "$prefix/share/applications/example.tarnhold.Vorbix.desktop"
 

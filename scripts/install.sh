@@ -19,7 +19,7 @@ build=${VORBIX_RELEASE_BUILD:-$top/build-release}
 
 "$top/scripts/setup.sh"
 "$top/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release
-cmake --install "$build" --prefix "$prefix"
+cmake --install "$build" --prefix "$prefix" --strip
 
 echo "Vorbix is installed in $prefix/share/vorbix; start it with $prefix/bin/vorbix or from"
 echo "the desktop's menu. To remove it: $prefix/share/vorbix/uninstall.sh [--purge]"

@@ -4,6 +4,7 @@
 #include "common/cue_player.h"
 #include "common/download.h"
 #include "common/launcher.h"
+#include "common/signature.h"
 #include "common/version.h"
 #include "ui/message_window.h"
 #include "updater/connection_error_window.h"
@@ -54,6 +55,18 @@ const LabelSpec labelSpecs[] = {
     {"Label6", QStringLiteral("by the Tarnhold team"), {190, 45}, false, 122},
     {"Label3", QStringLiteral("Update log:"), {8, 141}, true, 304},
 };
+
+// Why no release can be verified with the configured UpdatePublicKey, a Czech line above
+// an English one; nothing when the key can verify.
+QStringList keyProblem(const QString &key) {
+    if (key.isEmpty())
+        return {QStringLiteral("V site.ini chybí klíč UpdatePublicKey."),
+                QStringLiteral("site.ini has no UpdatePublicKey.")};
+    if (!signature::parsePublicKey(key))
+        return {QStringLiteral("Klíč UpdatePublicKey v site.ini není 64 hex. číslic."),
+                QStringLiteral("UpdatePublicKey in site.ini is not 64 hex digits.")};
+    return {};
+}
 
 QString programFile(const QString &name) {
 #ifdef Q_OS_WIN
@@ -216,6 +229,9 @@ void TForm1::Button1Click() {
         [this](const QString &line) { Memo1->appendPlainText(line); },
         [this](qint64 done, qint64 total) { downloadProgress(done, total); });
     const bool succeeded = run.run(names_);
+    // Last, so that the reason stands beside the verdict where the log box shows it.
+    for (const QString &line : keyProblem(services_.site.updatePublicKey))
+        Memo1->appendPlainText(line);
     (succeeded ? Image1 : Image3)->show();
     Button2->setEnabled(true);
 }

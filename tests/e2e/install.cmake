@@ -1,5 +1,6 @@
-# A player's install into a temporary home: cmake --install, the portable archive and its
-# install.sh, the installed client updating itself under Xvfb, and the uninstall.
+# A player's install into a temporary home: cmake --install, the portable archive (packed
+# only with a key and a release serial) and its install.sh, the installed client refusing
+# an older release and updating itself under Xvfb, and the uninstall.
 vorbix_add_test(NAME install_e2e_test KIND e2e MAIN core
                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/install_e2e_test.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/client_e2e.h TIMEOUT 900 LIBS GTest::gtest Qt6::Gui)

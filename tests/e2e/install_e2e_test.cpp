@@ -1,7 +1,9 @@
 // A player's install into a temporary home: `cmake --install` and the portable archive
 // lay out the same files, the desktop entry and the metainfo pass the desktop's own
-// validators, the installed client takes an update inside its app folder under Xvfb and
-// comes up again, and the uninstall leaves exactly the player's files.
+// validators, the archive is packed only with the community's key and release serial,
+// the installed client refuses an older release, takes a newer one inside its app folder
+// under Xvfb and comes up again, and the uninstall leaves exactly the player's files and
+// the folders the player had.
 #include "tests/e2e/client_e2e.h"
 
 #include <QDirIterator>
@@ -35,6 +37,7 @@ const QStringList InstalledFiles{
     ".local/share/vorbix/firstrun.wav",
     ".local/share/vorbix/install.manifest",
     ".local/share/vorbix/press.wav",
+    ".local/share/vorbix/release.dat",
     ".local/share/vorbix/site.ini",
     ".local/share/vorbix/tada.wav",
     ".local/share/vorbix/tada2.wav",
@@ -43,6 +46,60 @@ const QStringList InstalledFiles{
     ".local/share/vorbix/vorbix_update",
     ".local/share/vorbix/vorbix_webengine.so",
 };
+
+// Every folder an install lays out, relative to the prefix, as its manifest lists the
+// ones it made.
+const QStringList LaidOutFolders{
+    "bin/",
+    "share/",
+    "share/applications/",
+    "share/icons/",
+    "share/icons/hicolor/",
+    "share/icons/hicolor/128x128/",
+    "share/icons/hicolor/128x128/apps/",
+    "share/icons/hicolor/16x16/",
+    "share/icons/hicolor/16x16/apps/",
+    "share/icons/hicolor/22x22/",
+    "share/icons/hicolor/22x22/apps/",
+    "share/icons/hicolor/24x24/",
+    "share/icons/hicolor/24x24/apps/",
+    "share/icons/hicolor/256x256/",
+    "share/icons/hicolor/256x256/apps/",
+    "share/icons/hicolor/32x32/",
+    "share/icons/hicolor/32x32/apps/",
+    "share/icons/hicolor/48x48/",
+    "share/icons/hicolor/48x48/apps/",
+    "share/icons/hicolor/64x64/",
+    "share/icons/hicolor/64x64/apps/",
+    "share/icons/hicolor/scalable/",
+    "share/icons/hicolor/scalable/apps/",
+    "share/metainfo/",
+    "share/vorbix/",
+};
+
+// The text files of the archive (no NUL byte), relative to its top folder: none of them
+// may name the folders it was built and packed in.
+const QStringList ArchiveTextFiles{
+    "example.tarnhold.Vorbix.desktop.in",
+    "folders-to-make.sh",
+    "install.sh",
+    "share/icons/hicolor/scalable/apps/example.tarnhold.Vorbix.svg",
+    "share/metainfo/example.tarnhold.Vorbix.metainfo.xml",
+    "share/vorbix/install.manifest",
+    "share/vorbix/release.dat",
+    "share/vorbix/site.ini",
+    "share/vorbix/uninstall.sh",
+    "write-desktop-entry.sh",
+};
+
+// The community's key pair of the archive tests (RFC 8032 seed: 32 bytes 0x2a) and a
+// site.ini that trusts it.
+const QByteArray CommunitySecretKey =
+    "2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a\n";
+const QByteArray CommunitySiteIni =
+    "[Site]\r\nSiteBase=http://www.tarnhold.example\r\n"
+    "UpdatePublicKey=197f6b23e16c8532c6abc838facd5ea789be0c76b2920334039bfa8b3d368d61\r\n";
+const QByteArray ArchiveSerial = "7";
 
 // The desktop entry's action per server row: its name, its title and what it runs
 // after the launcher.
@@ -92,8 +149,77 @@ struct Outcome {
     QString output;
 };
 
+// A program run in a temporary home, as the player who owns it.
+Outcome runAt(const QString &home, const QString &program, const QStringList &args,
+              int milliseconds = 300000) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home);
+    environment.remove("DESTDIR");
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(home);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, args);
+    const bool finished = process.waitForFinished(milliseconds);
+    return {finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAll())};
+}
+
+// The build's archive packed into a folder, with the site.ini and serial given (the
+// build's own when empty).
+Outcome pack(const QString &packages, const QString &siteIni, const QByteArray &serial) {
+    QStringList args{"-G", "TGZ", "-B", packages};
+    args << "--config" << VORBIX_BUILD_DIR "/CPackConfig.cmake";
+    if (!siteIni.isEmpty())
+        args << "-D"
+             << "CPACK_VORBIX_SITE_INI=" + siteIni;
+    if (!serial.isEmpty())
+        args << "-D"
+             << "CPACK_VORBIX_RELEASE_SERIAL=" + serial;
+    QDir().mkpath(packages);
+    return runAt(packages, VORBIX_CPACK, args);
+}
+
+QStringList archivesIn(const QString &packages) {
+    return QDir(packages).entryList({"vorbix-1.8.3-linux-*.tar.gz"});
+}
+
+// The archive of release 7 with the community's site.ini, packed and unpacked once for
+// the tests that install it.
+struct PackedArchive {
+    QTemporaryDir dir;
+    QString key = dir.filePath("community.key");
+    QString siteIni = dir.filePath("site.ini");
+    QString packages = dir.filePath("packages"); // where cpack made it
+    QString top; // the unpacked archive's folder; empty when packing failed
+    QString failure;
+};
+
 class InstallEndToEnd : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        archive = new PackedArchive;
+        writeFile(archive->key, CommunitySecretKey);
+        QFile::setPermissions(archive->key, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        writeFile(archive->siteIni, CommunitySiteIni);
+        const QString packages = archive->packages;
+        const Outcome packed = pack(packages, archive->siteIni, ArchiveSerial);
+        const QStringList archives = archivesIn(packages);
+        if (packed.exitCode != 0 || archives.size() != 1) {
+            archive->failure = packed.output;
+            return;
+        }
+        const QString unpacked = archive->dir.filePath("unpacked");
+        QDir().mkpath(unpacked);
+        runAt(unpacked, "tar", {"-xzf", packages + "/" + archives[0], "-C", unpacked});
+        archive->top = unpacked + "/" + archives[0].chopped(QStringLiteral(".tar.gz").size());
+    }
+    static void TearDownTestSuite() {
+        delete archive;
+        archive = nullptr;
+    }
+    static PackedArchive *archive;
+
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         home = dir.filePath("home");
@@ -110,24 +236,19 @@ protected:
         stopProcess(site);
     }
 
-    // A program run in the temporary home, as the player who owns it.
-    Outcome run(const QString &program, const QStringList &args, int milliseconds = 300000) {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", home);
-        environment.remove("DESTDIR");
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(home);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(program, args);
-        const bool finished = process.waitForFinished(milliseconds);
-        return {finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAll())};
+    Outcome run(const QString &program, const QStringList &args) {
+        return runAt(home, program, args);
     }
 
     void cmakeInstall() {
         const Outcome install =
             run(VORBIX_CMAKE, {"--install", VORBIX_BUILD_DIR, "--prefix", prefix});
+        ASSERT_EQ(install.exitCode, 0) << install.output.toStdString();
+    }
+
+    void archiveInstall() {
+        ASSERT_FALSE(archive->top.isEmpty()) << archive->failure.toStdString();
+        const Outcome install = run(archive->top + "/install.sh", {});
         ASSERT_EQ(install.exitCode, 0) << install.output.toStdString();
     }
 
@@ -145,7 +266,8 @@ protected:
 
     static std::string lines(const QStringList &list) { return list.join('\n').toStdString(); }
 
-    void expectTheInstalledLayout() {
+    // madeFolders: the folders of the layout that the install made, as its manifest lists.
+    void expectTheInstalledLayout(const QStringList &madeFolders = LaidOutFolders) {
         EXPECT_EQ(installedFiles(), lines(InstalledFiles));
         const QFileInfo launcher(prefix + "/bin/vorbix");
         EXPECT_TRUE(launcher.isSymLink());
@@ -154,12 +276,15 @@ protected:
             EXPECT_TRUE(QFileInfo(app + "/" + program).isExecutable()) << program;
         EXPECT_TRUE(QFileInfo(app).isWritable()) << "the updater replaces files there";
 
-        // The manifest names exactly what was laid out, relative to the prefix.
+        // The manifest names exactly what was laid out, relative to the prefix, and the
+        // folders the install made.
         QStringList manifest =
             QString::fromUtf8(readFile(app + "/install.manifest")).split('\n', Qt::SkipEmptyParts);
         QStringList expected = InstalledFiles;
         for (QString &file : expected)
             file.remove(0, QStringLiteral(".local/").size());
+        expected += madeFolders;
+        expected.sort();
         manifest.sort();
         EXPECT_EQ(lines(manifest), lines(expected));
 
@@ -202,71 +327,160 @@ protected:
     QProcess site, client;
 };
 
+PackedArchive *InstallEndToEnd::archive = nullptr;
+
 TEST_F(InstallEndToEnd, CMakeInstallLaysOutTheAppFolderAndTheDesktopFiles) {
-    cmakeInstall();
+    ASSERT_NO_FATAL_FAILURE(cmakeInstall());
     expectTheInstalledLayout();
     expectValidDesktopFiles();
-    EXPECT_EQ(readFile(app + "/site.ini"), readFile(VORBIX_APP_DIR "/site.ini"));
-    EXPECT_EQ(readFile(app + "/press.wav"), readFile(VORBIX_APP_DIR "/press.wav"));
+    for (const char *name : {"site.ini", "release.dat", "press.wav"})
+        EXPECT_EQ(readFile(app + "/" + name), readFile(VORBIX_APP_DIR + QString("/") + name))
+            << name;
 }
 
-TEST_F(InstallEndToEnd, TheArchiveInstallsWithoutCMakeAndPurgeRemovesEverything) {
-    const QString packages = dir.filePath("packages");
-    const Outcome pack = run(VORBIX_CPACK, {"-G", "TGZ", "--config",
-                                            VORBIX_BUILD_DIR "/CPackConfig.cmake", "-B", packages});
-    ASSERT_EQ(pack.exitCode, 0) << pack.output.toStdString();
-    const QStringList archives = QDir(packages).entryList({"vorbix-1.8.3-linux-*.tar.gz"});
-    ASSERT_EQ(archives.size(), 1) << QDir(packages).entryList().join(' ').toStdString();
-    const QString unpacked = dir.filePath("unpacked");
-    QDir().mkpath(unpacked);
-    ASSERT_EQ(run("tar", {"-xzf", packages + "/" + archives[0], "-C", unpacked}).exitCode, 0);
-    const QString top = unpacked + "/" + archives[0].chopped(QStringLiteral(".tar.gz").size());
+// An archive that could never take an update, or could take any older one, is not made.
+TEST_F(InstallEndToEnd, NoArchiveWithoutTheCommunitysKeyAndReleaseSerial) {
+    writeFile(dir.filePath("malformed.ini"), "[Site]\nUpdatePublicKey=197f6b23e16c\n");
+    const struct {
+        const char *label;
+        QString siteIni; // the build's own when empty
+        QByteArray serial;
+        QString told;
+    } refusals[] = {
+        {"the build's site.ini has no key", "", ArchiveSerial, "has no UpdatePublicKey"},
+        {"a key of 12 digits", dir.filePath("malformed.ini"), ArchiveSerial,
+         "is not 64 hex digits: '197f6b23e16c'"},
+        {"no release serial", archive->siteIni, "0", "it must know the release it holds"},
+    };
+    for (const auto &refusal : refusals) {
+        SCOPED_TRACE(refusal.label);
+        const QString packages = dir.filePath(refusal.label);
+        const Outcome packed = pack(packages, refusal.siteIni, refusal.serial);
+        EXPECT_NE(packed.exitCode, 0);
+        EXPECT_TRUE(packed.output.simplified().contains(refusal.told))
+            << packed.output.toStdString();
+        EXPECT_EQ(archivesIn(packages), QStringList());
+    }
+}
+
+TEST_F(InstallEndToEnd, TheArchiveInstallsWithoutCMakeAndTheUninstallKeepsThePlayersFolders) {
+    ASSERT_FALSE(archive->top.isEmpty()) << archive->failure.toStdString();
+    const QString top = archive->top;
     for (const char *name : {"install.sh", "bin/vorbix", "share/vorbix/Vorbix",
-                             "share/applications/example.tarnhold.Vorbix.desktop",
                              "share/icons/hicolor/scalable/apps/example.tarnhold.Vorbix.svg"})
         EXPECT_TRUE(QFileInfo::exists(top + "/" + name)) << name;
+    EXPECT_EQ(readFile(top + "/share/vorbix/site.ini"), CommunitySiteIni);
+    EXPECT_EQ(readFile(top + "/share/vorbix/release.dat"), "[Setting]\r\nserial=7\r\n");
 
-    const Outcome install = run(top + "/install.sh", {});
-    ASSERT_EQ(install.exitCode, 0) << install.output.toStdString();
-    expectTheInstalledLayout();
+    // Nothing in it names the folders it was built and packed in: the desktop entry is
+    // written by install.sh for the player's own folders.
+    QStringList textFiles;
+    QDirIterator it(top, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QByteArray bytes = readFile(path);
+        if (bytes.contains('\0'))
+            continue;
+        textFiles.append(QDir(top).relativeFilePath(path));
+        EXPECT_FALSE(bytes.contains(VORBIX_SOURCE_DIR)) << path.toStdString();
+        EXPECT_FALSE(bytes.contains(archive->packages.toUtf8())) << path.toStdString();
+    }
+    textFiles.sort();
+    EXPECT_EQ(lines(textFiles), lines(ArchiveTextFiles));
+
+    // Stripped programs; the build's own keep their symbols.
+    const auto symbols = [this](const QString &program) {
+        return run("readelf", {"-S", "--wide", program}).output.contains(".symtab");
+    };
+    ASSERT_TRUE(symbols(VORBIX_APP_DIR "/Vorbix"));
+    for (const char *program : {"Vorbix", "vorbix_update", "vorbix_webengine.so"})
+        EXPECT_FALSE(symbols(top + "/share/vorbix/" + program)) << program;
+
+    // A ~/.local/bin of the player's own, empty, outlives the install and the uninstall.
+    QDir().mkpath(prefix + "/bin");
+    ASSERT_NO_FATAL_FAILURE(archiveInstall());
+    expectTheInstalledLayout(QStringList(LaidOutFolders).filter(QRegularExpression("^share/")));
     expectValidDesktopFiles();
 
+    // A plain uninstall keeps the player's settings and the way to remove them later.
     writeFile(app + "/data.dat", PlayersSettings);
-    const Outcome uninstall = run(app + "/uninstall.sh", {"--purge"});
+    const Outcome uninstall = run(app + "/uninstall.sh", {});
     ASSERT_EQ(uninstall.exitCode, 0) << uninstall.output.toStdString();
+    EXPECT_EQ(installedFiles(), ".local/share/vorbix/data.dat\n"
+                                ".local/share/vorbix/install.manifest\n"
+                                ".local/share/vorbix/uninstall.sh");
+    EXPECT_TRUE(QFileInfo(prefix + "/bin").isDir());
+    EXPECT_FALSE(QFileInfo::exists(prefix + "/share/applications"));
+
+    const Outcome purge = run(app + "/uninstall.sh", {"--purge"});
+    ASSERT_EQ(purge.exitCode, 0) << purge.output.toStdString();
     EXPECT_EQ(installedFiles(), "");
-    EXPECT_FALSE(QFileInfo::exists(app));
+    EXPECT_EQ(QDir(prefix).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"bin"});
 }
 
+// Installed from the archive of release 7, the app folder refuses a signed release 6 from
+// its first update on, and takes release 8.
 TEST_F(InstallEndToEnd,
-       TheInstalledClientUpdatesItselfStartsAgainAndUninstallKeepsThePlayersFiles) {
-    cmakeInstall();
-    // The demo site with a signed release whose key the installed site.ini trusts.
+       TheInstalledClientRefusesAnOlderReleaseUpdatesItselfAndUninstallKeepsThePlayersFiles) {
+    ASSERT_NO_FATAL_FAILURE(archiveInstall());
+    const QByteArray installedCue = readFile(app + "/press.wav");
+    // The demo site; the community publishes with the key that the archive's site.ini trusts.
     const QString siteRoot = dir.filePath("site");
     ASSERT_EQ(run("cp", {"-r", VORBIX_SOURCE_DIR "/site/www", siteRoot}).exitCode, 0);
     const QByteArray newCue = readFile(VORBIX_APP_DIR "/tada.wav");
+    ASSERT_NE(newCue, installedCue);
     writeFile(dir.filePath("release/press.wav"), newCue);
     writeFile(dir.filePath("release/readme-1.8.4.txt"), "Vorbix 1.8.4\n");
-    const QString key = dir.filePath("release.key");
-    runTool({"keygen", key});
-    runTool({"publish", "--key", key, "--version", "1.8.4", "--new1", "Nový zvuk tlačítek",
-             "--new2", "New button sound", "--from", dir.filePath("release"), "--to",
-             siteRoot + "/serverstatus/update"});
+    const auto publish = [&](const QString &serial) {
+        runTool({"publish", "--key", archive->key, "--version", "1.8.4", "--new1",
+                 "Nový zvuk tlačítek", "--new2", "New button sound", "--from",
+                 dir.filePath("release"), "--to", siteRoot + "/serverstatus/update", "--serial",
+                 serial});
+    };
+    publish("6");
     const QByteArray base = startSite(site, siteRoot).toUtf8();
     writeFile(app + "/site.ini", "[Site]\nSiteBase=" + base + "\nSiteBaseBare=" + base +
                                      "\nForumBase=" + base + "/forum\nAuthorPageUrl=" + base +
                                      "/author/\n");
-    runTool({"pubkey", key, "--site-ini", app + "/site.ini"});
+    runTool({"pubkey", archive->key, "--site-ini", app + "/site.ini"});
     writeFile(app + "/data.dat", PlayersSettings);
     writeFile(app + "/lng.dat", PlayersLanguage);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("QT_QPA_PLATFORM");
+    environment.insert("HOME", home);
+    const auto updaterRuns = [&] {
+        return !processesOf(app + "/vorbix_update").empty();
+    };
+
+    // Release 6, with the files the client leaves when it hands over: refused, nothing
+    // replaced, the serial of the archive kept.
+    writeFile(app + "/update.dat", "[Setting]\r\nready=true\r\n");
+    writeFile(app + "/version.inf", readFile(siteRoot + "/serverstatus/update/version.inf"));
+    QProcess olderRun;
+    olderRun.setProcessEnvironment(environment);
+    olderRun.setWorkingDirectory(home);
+    olderRun.start(app + "/vorbix_update", {});
+    const QString refusing = waitForWindowWhile(UpdaterTitle, updaterRuns);
+    ASSERT_FALSE(refusing.isEmpty()) << "the installed updater never appeared";
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(app + "/list.inf"); }));
+    clickAt(refusing, LogBox);
+    ASSERT_TRUE(clickUntil(refusing, StartButton, [&] {
+        return !QFile::exists(app + "/list.inf");
+    })) << "the refused run never ended";
+    QThread::msleep(500);
+    screenshot("install_e2e_older_release_refused");
+    EXPECT_EQ(readFile(app + "/press.wav"), installedCue);
+    EXPECT_FALSE(QFile::exists(app + "/readme-1.8.4.txt"));
+    EXPECT_EQ(readFile(app + "/release.dat"), "[Setting]\r\nserial=7\r\n");
+    stopProcess(olderRun);
+    ASSERT_TRUE(waitFor([&] { return !updaterRuns(); }));
+    publish("8");
 
     // Started as the desktop starts it: through the launcher, from the home folder.
     const auto clientRuns = [&] {
         return !processesOf(app + "/Vorbix").empty();
     };
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("QT_QPA_PLATFORM");
-    environment.insert("HOME", home);
     client.setProcessEnvironment(environment);
     client.setWorkingDirectory(home);
     client.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -284,9 +498,6 @@ TEST_F(InstallEndToEnd,
     // The update, inside the installed app folder.
     clickAt(offer, YesButton);
     ASSERT_TRUE(client.waitForFinished(60000)) << "the client did not close";
-    const auto updaterRuns = [&] {
-        return !processesOf(app + "/vorbix_update").empty();
-    };
     const QString updater = waitForWindowWhile(UpdaterTitle, updaterRuns);
     ASSERT_FALSE(updater.isEmpty()) << "the installed updater never appeared";
     ASSERT_TRUE(waitFor([&] { return QFile::exists(app + "/list.inf"); }));
@@ -297,6 +508,7 @@ TEST_F(InstallEndToEnd,
     screenshot("install_e2e_updated");
     EXPECT_EQ(readFile(app + "/press.wav"), newCue);
     EXPECT_EQ(readFile(app + "/readme-1.8.4.txt"), "Vorbix 1.8.4\n");
+    EXPECT_EQ(readFile(app + "/release.dat"), "[Setting]\r\nserial=8\r\n");
 
     // Exit starts the installed client again, and it comes up.
     clickAt(updater, ExitButton);
@@ -310,10 +522,13 @@ TEST_F(InstallEndToEnd,
         ::kill(pid, SIGTERM);
     ASSERT_TRUE(waitFor([&] { return !clientRuns(); }));
 
-    // The uninstall takes everything but the player's own files.
+    // The uninstall takes everything but the player's own files and the way to remove them.
     const Outcome uninstall = run(app + "/uninstall.sh", {});
     ASSERT_EQ(uninstall.exitCode, 0) << uninstall.output.toStdString();
-    EXPECT_EQ(installedFiles(), ".local/share/vorbix/data.dat\n.local/share/vorbix/lng.dat");
+    EXPECT_EQ(installedFiles(), ".local/share/vorbix/data.dat\n"
+                                ".local/share/vorbix/install.manifest\n"
+                                ".local/share/vorbix/lng.dat\n"
+                                ".local/share/vorbix/uninstall.sh");
     EXPECT_EQ(readFile(app + "/data.dat"), PlayersSettings);
     EXPECT_EQ(readFile(app + "/lng.dat"), PlayersLanguage);
 }

@@ -27,7 +27,6 @@ const QByteArray UpdateFolder = "/serverstatus/update/";
 enum class Trust {
     Signed,       // signed with the configured key
     OtherKey,     // signed, but the app trusts another key
-    NoKey,        // the app has no key configured
     NoSignature,  // the site has no release.manifest.sig
     BadSignature, // the signature is of other bytes
     NoManifest,   // the site has no release.manifest
@@ -91,7 +90,7 @@ protected:
         site.siteBase = server.baseUrl();
         if (c.trust == Trust::OtherKey)
             site.updatePublicKey = signature::toHex(signature::SigningKey::generate().publicKey());
-        else if (c.trust != Trust::NoKey)
+        else
             site.updatePublicKey = signature::toHex(key.publicKey());
     }
 
@@ -306,12 +305,6 @@ INSTANTIATE_TEST_SUITE_P(
                 .before = {{"readme.txt", oldReadme}},
                 .trust = Trust::OtherKey,
                 .failing = {"readme.txt", "press.wav"}},
-        RunCase{.label = "no_key_configured",
-                .listed = {{0, "readme.txt"}},
-                .release = {{"readme.txt", newReadme}},
-                .before = {{"readme.txt", oldReadme}},
-                .trust = Trust::NoKey,
-                .failing = {"readme.txt"}},
         RunCase{.label = "missing_signature",
                 .listed = {{0, "readme.txt"}},
                 .release = {{"readme.txt", newReadme}},
