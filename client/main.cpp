@@ -10,6 +10,7 @@
 #include "common/app_folder.h"
 #include "common/launcher.h"
 #include "common/site_config.h"
+#include "common/update_install.h"
 #include "ui/system_sound.h"
 
 #include <QApplication>
@@ -37,6 +38,9 @@ int main(int argc, char **argv) {
     if (!instance.listen() &&
         vorbix::handOver(vorbix::AppFolder::path(), vorbix::HandOverRequest()))
         return 0;
+    // An update killed while its files were put in place is finished before anything
+    // of the app folder is read.
+    vorbix::update_install::completeInterruptedUpdate(vorbix::AppFolder::path());
     app.setWindowIcon(QIcon(QStringLiteral(":/pictures/vorbix.svg")));
 
     vorbix::ProcessLauncher launcher(vorbix::settings::currentWineCommand);
