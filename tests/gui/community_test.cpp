@@ -1,11 +1,11 @@
 // The community windows and links: the main window's openers, the about
 // window's links, modality and stacking, and the windows' own buttons.
-#include "client/about_window.h"
-#include "client/bug_report_window.h"
-#include "client/chat_window.h"
-#include "client/news_window.h"
-#include "client/settings_window.h"
-#include "client/speed_test_window.h"
+#include "client/windows/about_window.h"
+#include "client/windows/bug_report_window.h"
+#include "client/windows/chat_window.h"
+#include "client/windows/news_window.h"
+#include "client/windows/settings_window.h"
+#include "client/windows/speed_test_window.h"
 #include "tests/gui/support/client_fixture.h"
 
 #include <QAction>

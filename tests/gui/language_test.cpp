@@ -1,5 +1,5 @@
 // The Czech/English switch: the start-up language, the two flags and lng.dat.
-#include "client/settings_window.h"
+#include "client/windows/settings_window.h"
 #include "tests/gui/support/client_fixture.h"
 #include "tests/gui/support/read_only_folder.h"
 

@@ -1,8 +1,8 @@
 // Every control of the main window and the settings window as the layout draws it:
 // name, text in Czech and in English, whether it shows, place and size. The place
 // is in the coordinates of the control's parent (an address box lies in its panel).
-#include "client/language.h"
-#include "client/settings_window.h"
+#include "client/settings/language.h"
+#include "client/windows/settings_window.h"
 #include "tests/gui/support/client_fixture.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,8 @@
 // The servers' own status in the main window: tooltips on the row captions and join
 // buttons, dimmed captions for servers that did not answer, the tray hint, and when
 // rounds run. Real rounds against fake game servers on a loopback address.
-#include "client/live_status.h"
-#include "client/status_command.h"
+#include "client/commands/status_command.h"
+#include "client/status/live_status.h"
 #include "tests/gui/support/shown_main_window.h"
 #include "tests/support/fake_game_server.h"
 

@@ -1,8 +1,8 @@
 // The main window and the start-up: layout, the stage chain with its progress
 // positions, the close, the chrome (caption buttons, hover model, clock, tray).
-#include "client/news_window.h"
-#include "client/settings_window.h"
-#include "client/startup_window.h"
+#include "client/windows/news_window.h"
+#include "client/windows/settings_window.h"
+#include "client/windows/startup_window.h"
 #include "common/time_format.h"
 #include "tests/gui/support/shown_main_window.h"
 #include "tests/support/test_http_server.h"

@@ -1,9 +1,9 @@
 // The server list: joins and voice tools through the real launcher and recorder,
 // password boxes, the lock-out, starts that fail, address panels, status view.
-#include "client/language.h"
-#include "client/launch_failure.h"
-#include "client/settings_store.h"
-#include "client/settings_window.h"
+#include "client/joining/launch_failure.h"
+#include "client/settings/language.h"
+#include "client/settings/settings_store.h"
+#include "client/windows/settings_window.h"
 #include "common/launcher.h"
 #include "tests/gui/support/shown_main_window.h"
 #include "tests/support/recorder_log.h"

@@ -1,7 +1,7 @@
 // The settings: data.dat into the settings window at start-up, the window's
 // browse dialogs, and its save.
-#include "client/settings_window.h"
-#include "client/speed_test_window.h"
+#include "client/windows/settings_window.h"
+#include "client/windows/speed_test_window.h"
 #include "tests/gui/support/client_fixture.h"
 #include "tests/gui/support/read_only_folder.h"
 

@@ -1,7 +1,7 @@
 // The real web views on the web engine module against a loopback site: pages are
 // fetched, reloaded, loaded without a widget, same-site pages share one renderer, and
 // shown pages sleep while the client is minimised while the hidden ones go on.
-#include "client/web_engine_view.h"
+#include "client/web/web_engine_view.h"
 #include "tests/support/process_tree.h"
 #include "tests/support/test_http_server.h"
 

@@ -1,7 +1,7 @@
 // What the minimised client lets go of: which mappings of /proc/self/smaps count as
 // droppable, and, on real mappings of this process, that dropping them loses nothing.
 
-#include "client/idle_memory.h"
+#include "client/footprint/idle_memory.h"
 
 #include <QFile>
 #include <QTemporaryFile>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "client/client_app.h"
-#include "client/launch_failure.h"
-#include "client/main_window.h"
-#include "client/startup_steps.h"
+#include "client/joining/launch_failure.h"
+#include "client/startup/startup_steps.h"
+#include "client/windows/main_window.h"
 #include "common/app_folder.h"
 #include "tests/gui/support/recording_services.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/client_app.h"
-#include "client/web_view.h"
+#include "client/web/web_view.h"
 #include "common/cue_player.h"
 #include "common/launcher.h"
 

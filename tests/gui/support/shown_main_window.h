@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/main_window.h"
+#include "client/windows/main_window.h"
 #include "tests/gui/support/client_fixture.h"
 
 #include <QDialog>

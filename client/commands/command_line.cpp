@@ -1,0 +1,82 @@
+#include "client/commands/command_line.h"
+
+#include "client/commands/join_command.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vorbix {
+
+namespace {
+
+const QString StatusOption = QStringLiteral("--status");
+
+bool isHelp(const QString &argument) {
+    return argument == QStringLiteral("--help") || argument == QStringLiteral("-h");
+}
+
+QByteArray usageText() {
+    return "Usage: Vorbix [--status [--json] | --join <server> [--password <text>] | --help]\n"
+           "\n"
+           "Without options Vorbix starts the launcher.\n"
+           "  --status              asks every server of the list once and prints a table\n"
+           "  --status --json       the same as JSON\n"
+           "  --join <server>       starts that server's game as its join button does;\n"
+           "                        <server> is the caption of its row\n"
+           "  --password <text>     with --join: the password of a password row\n"
+           "  --help                prints this text\n"
+           "\n"
+           "Servers: " +
+           joinableServers().toUtf8() + "\n";
+}
+
+} // namespace
+
+CommandLineCheck checkCommandLine(const QStringList &arguments) {
+    using Verdict = CommandLineCheck::Verdict;
+    // A join reads every argument itself: its password may be any text at all.
+    if (arguments.isEmpty() || isJoinCommand(arguments))
+        return {};
+    if (std::any_of(arguments.begin(), arguments.end(), isHelp))
+        return {Verdict::Help, {}};
+    if (arguments.first() == StatusOption)
+        return {};
+    const QString &first = arguments.first();
+    return {Verdict::Wrong, first.startsWith(u'-')
+                                ? QStringLiteral("unknown option %1").arg(first)
+                                : QStringLiteral("unexpected argument %1").arg(first)};
+}
+
+QStringList commandLineArguments(int argc, char **argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+int printUsage() {
+    const QByteArray text = usageText();
+    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+int wrongCommandLine(const QString &error) {
+    std::fprintf(stderr, "Vorbix: %s (Vorbix --help lists the options)\n", qUtf8Printable(error));
+    return 2;
+}
+
+std::optional<int> earlyCommandLine(int argc, char **argv) {
+    const CommandLineCheck check = checkCommandLine(commandLineArguments(argc, argv));
+    switch (check.verdict) {
+    case CommandLineCheck::Verdict::Continue:
+        return std::nullopt;
+    case CommandLineCheck::Verdict::Help:
+        return printUsage();
+    case CommandLineCheck::Verdict::Wrong:
+        return wrongCommandLine(check.error);
+    }
+    return std::nullopt;
+}
+
+} // namespace vorbix

@@ -1,0 +1,51 @@
+#include "client/joining/launch_failure.h"
+
+#include "client/client_app.h"
+#include "client/settings/language.h"
+#include "client/windows/main_window.h"
+#include "common/launcher.h"
+
+#include <QMessageBox>
+#include <QSystemTrayIcon>
+
+namespace vorbix {
+
+namespace {
+
+bool trayCanTell(const QSystemTrayIcon *tray) {
+    return tray->isVisible() && QSystemTrayIcon::isSystemTrayAvailable() &&
+           QSystemTrayIcon::supportsMessages();
+}
+
+// Modeless, so that the player can open the settings and fix the path.
+void showMessageWindow(QWidget *parent, const QString &title, const QString &text) {
+    auto *box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box->setObjectName(LaunchFailureWindowName);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
+
+void tellLaunchFailure(Client &client, const QString &path, const LaunchReason &reason) {
+    const bool english = activeLanguage(client) == language::Language::English;
+    const QString title = english ? launchFailureTitle().english : launchFailureTitle().czech;
+    const QString text = path + QLatin1Char('\n') + (english ? reason.english : reason.czech);
+    TForm1 *main = client.windows().main;
+    if (trayCanTell(main->Tray))
+        main->Tray->showMessage(title, text, QSystemTrayIcon::Warning);
+    else
+        showMessageWindow(main, title, text);
+}
+
+} // namespace
+
+void reportLaunchFailure(Client &client, const QString &path, LaunchOutcome outcome) {
+    tellLaunchFailure(client, path, launchReason(outcome));
+}
+
+void reportEarlyEnd(Client &client, const QString &path, const EarlyEnd &end) {
+    tellLaunchFailure(client, path, earlyEndReason(end));
+}
+
+} // namespace vorbix

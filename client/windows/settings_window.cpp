@@ -1,0 +1,300 @@
+#include "client/windows/settings_window.h"
+
+#include "client/client_app.h"
+#include "client/settings/settings_store.h"
+#include "client/windows/ini_error_box.h"
+#include "client/windows/main_window.h"
+#include "client/windows/open_dialog_filter.h"
+#include "client/windows/speed_test_window.h"
+#include "common/app_folder.h"
+#include "common/ini_file.h"
+#include "ui/picture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+#include <iterator>
+
+namespace vorbix {
+
+namespace {
+
+constexpr int FieldLeft = 8;
+constexpr QSize FieldSize{233, 17};
+constexpr int ButtonLeft = 240;
+constexpr QSize ButtonSize{50, 17};
+constexpr QSize IconSize{16, 16};
+constexpr qreal MainOpacity = 220 / 255.0;
+
+struct PathRow {
+    int captionTop;
+    int fieldTop;
+    const char *caption;
+    int n; // StaticTextn, Buttonn
+    const char *dialog;
+    const char *filter;
+    const char *icon; // empty: no game icon
+    const char *captionName;
+};
+
+// Top to bottom, in the window's order.
+constexpr PathRow PathRows[] = {
+    {42, 64, "Counter -Strike 1.6", 1, "OpenDialog1",
+     "Half-Life Launcher (hl.exe)|hl.exe|CS 1.6 Launcher (cstrike.exe)|cstrike.exe|"
+     "Steam (steam.exe)|steam.exe",
+     ":/pictures/windows/game_cs.svg", ""},
+    {87, 109, "Call Of Duty", 2, "cod1", "COD MP (codmp.exe)|codmp.exe",
+     ":/pictures/windows/game_cod.svg", ""},
+    {132, 154, "Call Of Duty 2 - 1.0", 3, "cod210", "COD MP  1.0  (cod2mp_s.exe)|cod2mp_s.exe",
+     ":/pictures/windows/game_cod2.svg", ""},
+    {177, 199, "Call Of Duty 2 - 1.3", 4, "cod213", "COD MP  1.3 (cod2mp_s.exe)|cod2mp_s.exe",
+     ":/pictures/windows/game_cod2.svg", ""},
+    {222, 244, "Alien vs Predator 2", 5, "avp",
+     "AVP2 (lithtech.exe)|lithtech.exe|AVP2 (avp2.exe)|avp2.exe", "", ""},
+    {267, 289, "Unreal Tournament", 7, "utd",
+     "UT (UnrealTournament.exe)|UnrealTournament.exe|UT executable (*.exe)|*.exe", "", "Label3"},
+    {318, 340, "Unreal Tournament 2004", 8, "ut2004d",
+     "UT (UT2004.exe)|UT2004.exe|UT2004  executable (*.exe)|*.exe", "", ""},
+    {377, 399, "Ventrilo", 6, "vntd", "Ventrilo|*.exe", "", ""},
+    {430, 450, "TeamSpeak", 9, "tsd", "TeamSpeak|*.exe", "", ""},
+};
+
+constexpr std::array<QLabel * TForm5::*, 9> FieldMembers{
+    &TForm5::StaticText1, &TForm5::StaticText2, &TForm5::StaticText3,
+    &TForm5::StaticText4, &TForm5::StaticText5, &TForm5::StaticText6,
+    &TForm5::StaticText7, &TForm5::StaticText8, &TForm5::StaticText9};
+
+void setColours(QWidget *widget, const QColor &background, const QColor &text) {
+    QPalette colours = widget->palette();
+    colours.setColor(QPalette::Window, background);
+    colours.setColor(QPalette::WindowText, text);
+    widget->setPalette(colours);
+}
+
+QFont boldFont(const QFont &base, int points) {
+    QFont font = base;
+    font.setBold(true);
+    font.setPointSize(points);
+    return font;
+}
+
+QLabel *addText(QWidget *parent, const QString &text, QPoint at, const QFont &font,
+                const QString &name = {}) {
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    setColours(label, Qt::black, Qt::white);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+// Qt folds runs of blanks in a filter's name; its list shows them as written.
+void showDescriptionsAsWritten(QFileDialog *dialog, const QStringList &descriptions) {
+    auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    if (!types)
+        return;
+    for (int i = 0; i < types->count() && i < descriptions.size(); ++i)
+        types->setItemText(i, descriptions[i]);
+}
+
+const PathRow &pathRow(int n) {
+    return *std::find_if(std::begin(PathRows), std::end(PathRows),
+                         [n](const PathRow &row) { return row.n == n; });
+}
+
+QFileDialog *makeOpenDialog(const PathRow &row, QWidget *parent) {
+    auto *dialog = new QFileDialog(parent);
+    dialog->setObjectName(QString::fromLatin1(row.dialog));
+    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setNameFilters(qtNameFilters(QString::fromLatin1(row.filter)));
+    showDescriptionsAsWritten(dialog, filterDescriptions(QString::fromLatin1(row.filter)));
+    return dialog;
+}
+
+} // namespace
+
+TForm5::TForm5(Client &client, QWidget *parent)
+    : QDialog(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , client_(client) {
+    setObjectName(QStringLiteral("TForm5"));
+    setWindowTitle(QStringLiteral("Vorbix - Nastavení"));
+    setFixedSize(306, 579);
+    setModal(true);
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setColours(this, Qt::black, Qt::white);
+    setAutoFillBackground(true);
+
+    // Created first so that every other control lies above them.
+    addHoverAreas();
+    addHeadings();
+    addPathRows();
+    addOptions();
+    addSaveButton();
+}
+
+QLabel *TForm5::pathField(int n) const {
+    return this->*FieldMembers.at(static_cast<std::size_t>(n - 1));
+}
+
+void TForm5::addHoverAreas() {
+    for (const auto &[name, area] : {std::pair{"Label5", QRect(152, 448, 137, 65)},
+                                     std::pair{"Label6", QRect(144, 498, 257, 73)}}) {
+        auto *label = new QLabel(this);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setGeometry(area);
+        label->setMouseTracking(true);
+        label->installEventFilter(this);
+    }
+}
+
+void TForm5::addHeadings() {
+    const QFont heading = boldFont(font(), 8);
+    addText(this, QStringLiteral("Nastavte správné cesty k programům a hrám"), {8, 8}, heading,
+            QStringLiteral("Label2"));
+    addText(this, QStringLiteral("Insert right paths to games and programs"), {8, 8}, heading,
+            QStringLiteral("Label4"))
+        ->hide();
+}
+
+void TForm5::addPathRows() {
+    const QFont captionFont = boldFont(font(), 10);
+    for (const PathRow &row : PathRows) {
+        int captionLeft = FieldLeft;
+        if (*row.icon) {
+            new Picture(this, QString(), QRect(QPoint(FieldLeft, row.captionTop), IconSize),
+                        QString::fromLatin1(row.icon));
+            captionLeft += IconSize.width() + 4;
+        }
+        addText(this, QString::fromUtf8(row.caption), {captionLeft, row.captionTop}, captionFont,
+                QString::fromLatin1(row.captionName));
+
+        auto *field = new QLabel(settings::Placeholder, this);
+        field->setObjectName(QStringLiteral("StaticText%1").arg(row.n));
+        field->setTextFormat(Qt::PlainText);
+        field->setGeometry(QRect(QPoint(FieldLeft, row.fieldTop), FieldSize));
+        field->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        field->setLineWidth(1);
+        field->setAutoFillBackground(true);
+        setColours(field, Qt::white, Qt::black);
+        this->*FieldMembers[static_cast<std::size_t>(row.n - 1)] = field;
+
+        auto *button = new QPushButton(QStringLiteral("..."), this);
+        button->setObjectName(QStringLiteral("Button%1").arg(row.n));
+        button->setGeometry(QRect(QPoint(ButtonLeft, row.fieldTop), ButtonSize));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, n = row.n] { browse(n); });
+    }
+}
+
+QCheckBox *TForm5::addOption(int top, const QString &caption, const QString &name) {
+    auto *box = new QCheckBox(this);
+    box->setObjectName(name);
+    box->setGeometry(17, top, 13, 15);
+    // The caption is a label of its own beside the bare box: a click on it does nothing.
+    addText(this, caption, {35, top}, boldFont(font(), 8));
+    return box;
+}
+
+void TForm5::addOptions() {
+    CheckBox1 = addOption(473, QStringLiteral("Zvuky / Sounds"), QStringLiteral("CheckBox1"));
+    CheckBox2 =
+        addOption(508, QStringLiteral("Průhlednost / Transp."), QStringLiteral("CheckBox2"));
+}
+
+void TForm5::addSaveButton() {
+    const QString picture = QStringLiteral(":/pictures/windows/save.svg");
+    const QString highlight = QStringLiteral(":/pictures/windows/save_lit.svg");
+    auto *save = new Picture(this, QStringLiteral("Image1"), QRect(192, 508, 97, 27), picture);
+    Image3 = new Picture(this, QStringLiteral("Image3"), QRect(193, 509, 97, 27), highlight);
+    Image3->hide();
+    for (Picture *picturePart : {save, Image3}) {
+        picturePart->setCursor(Qt::PointingHandCursor);
+        connect(picturePart, &Picture::clicked, this, &TForm5::Image1Click);
+    }
+    connect(save, &Picture::moved, Image3, &QWidget::show);
+}
+
+bool TForm5::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::MouseMove)
+        Image3->hide();
+    return QDialog::eventFilter(watched, event);
+}
+
+// Built on first use: nine dialogs cost a noticeable part of the start-up.
+QFileDialog *TForm5::openDialog(int n) {
+    QFileDialog *&dialog = dialogs_.at(static_cast<std::size_t>(n));
+    if (!dialog)
+        dialog = makeOpenDialog(pathRow(n), this);
+    return dialog;
+}
+
+void TForm5::browse(int n) {
+    QFileDialog *dialog = openDialog(n);
+    QLabel *field = pathField(n);
+    dialog->selectNameFilter(dialog->nameFilters().value(0));
+    dialog->selectFile(field->text());
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return;
+    field->setText(dialog->selectedFiles().constFirst());
+}
+
+void TForm5::loadFromFile(const std::function<void()> &afterFirstFourPaths) {
+    const settings::Store store(AppFolder::file(settings::File));
+    for (std::size_t i = 0; i < settings::PathKeys.size(); ++i) {
+        if (i == settings::PathsBeforeProgressStep)
+            afterFirstFourPaths();
+        pathField(settings::PathKeys[i].field)->setText(store.readPath(settings::PathKeys[i]));
+    }
+    CheckBox1->setChecked(store.soundsOn());
+    const bool transparency = store.transparencyOn();
+    applyTransparency(client_, transparency);
+    CheckBox2->setChecked(transparency);
+}
+
+void TForm5::Image1Click() {
+    settings::Values values;
+    for (std::size_t i = 0; i < settings::PathKeys.size(); ++i)
+        values.paths[i] = pathField(settings::PathKeys[i].field)->text();
+    values.sounds = CheckBox1->isChecked();
+    values.transparency = CheckBox2->isChecked();
+    applyTransparency(client_, values.transparency);
+    try {
+        settings::Store(AppFolder::file(settings::File)).save(values);
+    } catch (const IniWriteError &error) {
+        showIniWriteError(this, error);
+        return;
+    }
+    client_.PlaySoundCue(QStringLiteral("press.wav"));
+    accept();
+}
+
+// Centred on the main window, or on the screen while that is not yet shown.
+void TForm5::showEvent(QShowEvent *event) {
+    QWidget *main = parentWidget();
+    QRect around = main && main->isVisible() ? main->frameGeometry() : QRect();
+    if (around.isEmpty() && screen())
+        around = screen()->availableGeometry();
+    QRect placed = frameGeometry();
+    placed.moveCenter(around.center());
+    move(placed.topLeft());
+    QDialog::showEvent(event);
+}
+
+void applyTransparency(Client &client, bool on) {
+    client.windows().main->setWindowOpacity(on ? MainOpacity : 1.0);
+    client.windows().speedTest->setTranslucent(on);
+}
+
+} // namespace vorbix
