@@ -6,7 +6,7 @@
 //  - total PSS of Vorbix and its web engine processes 10 s after start;
 //  - minimised after a join: total PSS 60 s after the minimise, the counter and
 //    statistics requests the site saw meanwhile, and, with a window manager, the
-//    time from a restore until the shown pages were asked for again;
+//    time from a restore until the status page is on screen again as it was left;
 //  - time from a click on a join button until the started program has run.
 // XQF (Debian's server browser without web views), where installed, is measured
 // alike for scale: its first window and its PSS 10 s after start.
@@ -33,6 +33,7 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -348,16 +349,40 @@ const char *const StatisticsPaths[] = {"/serverstatus/statistic/pocet.inc",
                                        "/serverstatus/statistic/online/online.inc",
                                        "/serverstatus/statistic/online/"};
 
+// The pixels of the main window's status page (at 305, 180, 369 x 418) as X has them.
+QByteArray statusPagePixels(const QString &window) {
+    QProcess grab;
+    grab.start("import", {"-window", window, "-crop", "369x418+305+180", "+repage", "rgb:-"});
+    grab.waitForFinished(5000);
+    return grab.readAllStandardOutput();
+}
+
+// The status page once it has settled: two looks 300 ms apart agree (a window that
+// moved off it leaves parts to be drawn again).
+QByteArray settledStatusPage(const QString &window) {
+    QByteArray previous;
+    QByteArray current = statusPagePixels(window);
+    for (int look = 0; look < 30 && current != previous; ++look) {
+        QThread::msleep(300);
+        previous = std::exchange(current, statusPagePixels(window));
+    }
+    return current;
+}
+
 // A join minimises the client 1.8 s later; 60 s after that its footprint is taken,
 // and the statistics requests of that minute counted. With a window manager the
-// client is then restored, timed until the status page is asked for again.
+// client is then restored, timed until its status page is on screen again as it was
+// before the join, and the status page's requests of the restore counted.
 void measureMinimised(const AppFolder &app, const DemoSite &site, bool windowManager) {
     Client client(app.folder);
     if (!client.waitFor("main-window-shown"))
         fail("the minimise run did not reach the main window");
     const QString window = windowId(MainTitle);
     xdotool({"windowmove", windowId("Tarnhold - Novinky / News"), "900", "700"});
-    QThread::msleep(300);
+    // Above the news window, which may still cover a corner of the status page.
+    if (windowManager)
+        xdotool({"windowactivate", "--sync", window});
+    const QByteArray statusPage = settledStatusPage(window);
     xdotool({"mousemove", "--window", window, "133", "122", "click", "1"});
     if (!client.waitFor("join-click"))
         fail("the join click reached no join");
@@ -380,12 +405,15 @@ void measureMinimised(const AppFolder &app, const DemoSite &site, bool windowMan
     xdotool({"windowactivate", window});
     QElapsedTimer clock;
     clock.start();
-    while (site.hits("/serverstatus/index.php") == statusLoads && clock.elapsed() < 10000)
+    while (statusPagePixels(window) != statusPage && clock.elapsed() < 10000)
         QThread::msleep(5);
-    if (site.hits("/serverstatus/index.php") == statusLoads)
-        fail("the restore did not load the status page again");
-    std::printf("  restore to status page requested: %lld ms (target: shown within 1000)\n",
-                static_cast<long long>(now() - restore));
+    const qint64 shown = now() - restore;
+    if (clock.elapsed() >= 10000)
+        fail("the restore did not show the status page as it was");
+    QThread::msleep(1000);
+    std::printf("  restore to status page shown as left: %lld ms (target 1000); status page "
+                "requests: %d\n",
+                static_cast<long long>(shown), site.hits("/serverstatus/index.php") - statusLoads);
 }
 
 void measureJoins(const AppFolder &app, const QTemporaryDir &work) {

@@ -2,6 +2,7 @@
 
 #include <QtPlugin>
 
+#include <functional>
 #include <memory>
 
 class QByteArray;
@@ -22,8 +23,9 @@ public:
     virtual void reload() = 0;
     // Shows the page in container (a widget with a layout); later calls do nothing.
     virtual void showIn(QWidget *container) = 0;
-    // A dormant page gives its document up, and with it its share of the renderer;
-    // waking loads it again (or the address asked for meanwhile).
+    // A dormant page runs nothing and keeps what the player left in it; one that holds
+    // nothing of the player's also gives its share of the renderer up. Waking shows it
+    // as it was, without asking the site, or loads the address asked for meanwhile.
     virtual void setDormant(bool dormant) = 0;
 };
 
@@ -39,14 +41,18 @@ public:
 // OpenGL would be a software rasteriser anyway.
 enum class Composition { OpenGL, Software };
 
+// Hands an address that a page would open outside the engine to the desktop.
+using OpenOutside = std::function<void(const QUrl &url)>;
+
 // The module's root object.
 class WebEnginePlugin {
 public:
     virtual ~WebEnginePlugin() = default;
-    virtual std::unique_ptr<WebEngine> createEngine(Composition composition) = 0;
+    virtual std::unique_ptr<WebEngine> createEngine(Composition composition,
+                                                    OpenOutside openOutside) = 0;
 };
 
 } // namespace vorbix
 
-#define VorbixWebEnginePlugin_iid "org.tarnhold.Vorbix.WebEnginePlugin/1.0"
+#define VorbixWebEnginePlugin_iid "org.tarnhold.Vorbix.WebEnginePlugin/2.0"
 Q_DECLARE_INTERFACE(vorbix::WebEnginePlugin, VorbixWebEnginePlugin_iid)

@@ -84,7 +84,7 @@ public:
             page_->showIn(container_);
     }
 
-    // A shown page sleeps and wakes to show its page current again. A page that is
+    // A shown page sleeps and wakes to show its page as it was left. A page that is
     // never seen has nothing to show on waking: it gives up its page, and with it
     // the last use of the renderer, and is fetched plainly until the client wakes;
     // its next load after that is made by the engine again.
@@ -179,7 +179,8 @@ void WebEngineViewFactory::start() {
                      qPrintable(loader.errorString()));
         return;
     }
-    engine_ = plugin->createEngine(chosenComposition);
+    engine_ =
+        plugin->createEngine(chosenComposition, [this](const QUrl &url) { browser_.open(url); });
     for (const auto &view : views_)
         view->loadWaiting();
 }

@@ -2,6 +2,7 @@
 
 #include "client/web/web_engine.h"
 #include "client/web/web_view.h"
+#include "common/launcher.h"
 
 #include <QList>
 #include <QString>
@@ -20,7 +21,9 @@ class EngineWebView;
 // off-the-record profile. Loading the engine takes a good part of a second, so it is
 // loaded only on start(): until then views note what they are told to load, and the
 // windows (the start-up window first of all) come up without waiting for it. A view
-// creates its page when it first has something to load.
+// creates its page when it first has something to load. An address that a page would
+// open outside the engine (a new window) goes to the desktop's browser opener, which
+// takes only web addresses; other schemes never leave the engine.
 class WebEngineViewFactory : public WebViewFactory {
 public:
     // modulePath: the module without its suffix; by default "vorbix_webengine"
@@ -59,6 +62,7 @@ public:
 
 private:
     QString modulePath_;
+    DesktopBrowserOpener browser_;
     std::unique_ptr<WebEngine> engine_;
     std::vector<std::unique_ptr<EngineWebView>> views_;
     bool started_ = false;

@@ -35,8 +35,9 @@ public:
     virtual void holdViews(QWidget *window) { Q_UNUSED(window); }
     virtual void releaseViews(QWidget *window) { Q_UNUSED(window); }
 
-    // While the client is minimised its shown pages may sleep, giving their memory
-    // back; waking shows them current again. Pages that are never seen go on.
+    // While the client is minimised its shown pages may sleep, giving back what memory
+    // they can without losing what the player left in them; waking shows them as they
+    // were left. Pages that are never seen go on.
     virtual void setDormant(bool dormant) { Q_UNUSED(dormant); }
 };
 

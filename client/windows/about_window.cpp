@@ -4,6 +4,7 @@
 #include "client/windows/community_links.h"
 #include "common/version.h"
 #include "ui/picture.h"
+#include "ui/window_placement.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -73,7 +74,7 @@ TForm7::TForm7(Client &client, QWidget *parent)
     setWindowTitle(QStringLiteral("About VO Raze Ziroda"));
     setModal(true);
     resize(310, 463);
-    move(535, 173);
+    placeWindow(*this, {535, 173});
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);

@@ -4,6 +4,7 @@
 #include "client/web/web_view.h"
 #include "ui/message_window.h"
 #include "ui/picture.h"
+#include "ui/window_placement.h"
 
 #include <QPushButton>
 #include <QUrl>
@@ -44,7 +45,7 @@ TForm8::TForm8(Client &client, QWidget *parent)
     setWindowTitle(QStringLiteral("Vorbix BUG REPORT"));
     setModal(true);
     setFixedSize(WindowWidth, 312);
-    move(453, 173);
+    placeWindow(*this, {453, 173});
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     paintBlack(this);
 

@@ -2,6 +2,7 @@
 
 #include "client/client_app.h"
 #include "client/web/web_view.h"
+#include "ui/window_placement.h"
 
 #include <QUrl>
 #include <QVBoxLayout>
@@ -14,7 +15,7 @@ TForm6::TForm6(Client &client, QWidget *parent)
     setObjectName(QStringLiteral("TForm6"));
     setWindowTitle(QStringLiteral("Chat - v testování"));
     resize(623, 431);
-    move(411, 216);
+    placeWindow(*this, {411, 216});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     WebBrowser1 = client.services().webViews.createView(this, QStringLiteral("WebBrowser1"), {});

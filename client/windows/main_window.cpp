@@ -13,6 +13,7 @@
 #include "common/download.h"
 #include "common/time_format.h"
 #include "ui/picture.h"
+#include "ui/window_placement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,7 +22,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QProgressBar>
-#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTime>
 #include <QTimer>
@@ -202,8 +202,7 @@ TForm1::TForm1(Client &client, QWidget *parent)
     setPalette(colours);
     setAutoFillBackground(true);
     setMouseTracking(true);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    placeWindowCentred(*this);
 
     createChrome();
     createWebViews();

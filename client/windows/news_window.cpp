@@ -2,6 +2,7 @@
 
 #include "client/client_app.h"
 #include "client/web/web_view.h"
+#include "ui/window_placement.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -33,7 +34,7 @@ TForm15::TForm15(Client &client, QWidget *parent)
     setObjectName(QStringLiteral("TForm15"));
     setWindowTitle(QStringLiteral("Tarnhold - Novinky / News"));
     resize(512, 309);
-    move(119, 176);
+    placeWindow(*this, {119, 176});
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);

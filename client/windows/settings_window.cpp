@@ -9,6 +9,7 @@
 #include "common/app_folder.h"
 #include "common/ini_file.h"
 #include "ui/picture.h"
+#include "ui/window_placement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -288,7 +289,7 @@ void TForm5::showEvent(QShowEvent *event) {
         around = screen()->availableGeometry();
     QRect placed = frameGeometry();
     placed.moveCenter(around.center());
-    move(placed.topLeft());
+    placeWindow(*this, placed.topLeft());
     QDialog::showEvent(event);
 }
 

@@ -2,6 +2,7 @@
 
 #include "client/client_app.h"
 #include "client/web/web_view.h"
+#include "ui/window_placement.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,7 +22,7 @@ TForm9::TForm9(Client &client, QWidget *parent)
     setWindowTitle(QStringLiteral("Speedtest of net"));
     setModal(true);
     resize(596, 378);
-    move(0, 0);
+    placeWindow(*this, {0, 0});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #include "client/windows/startup_window.h"
 
 #include "client/client_app.h"
+#include "ui/window_placement.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -17,7 +18,7 @@ TForm17::TForm17(Client &client, QWidget *parent)
     // A tool window with a title bar and no buttons at all.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(252, 63);
-    move(488, 298);
+    placeWindow(*this, {488, 298});
     QPalette colours = palette();
     colours.setColor(QPalette::Window, Qt::white);
     setPalette(colours);

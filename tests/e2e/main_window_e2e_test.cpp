@@ -48,13 +48,15 @@ protected:
 TEST_F(MainWindowEndToEnd, StartsJoinsAndCloses) {
     startClient();
 
-    // Until the main window shows, it must never show beside the start-up window.
+    // Until the main window shows, it must never show beside the start-up window. The
+    // main window is looked for first: the start-up window never comes back once gone,
+    // so seen after it, it was up beside it.
     QString main;
     bool startupSeen = false, bothSeen = false;
     waitFor(
         [&] {
-            const bool startup = !visibleWindow(StartupTitle).isEmpty();
             main = visibleWindow(MainTitle);
+            const bool startup = !visibleWindow(StartupTitle).isEmpty();
             startupSeen = startupSeen || startup;
             bothSeen = bothSeen || (startup && !main.isEmpty());
             return !main.isEmpty() && !startup;

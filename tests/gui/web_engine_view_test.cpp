@@ -1,11 +1,16 @@
 // The real web views on the web engine module against a loopback site: pages are
-// fetched, reloaded, loaded without a widget, same-site pages share one renderer, and
-// shown pages sleep while the client is minimised while the hidden ones go on.
+// fetched, reloaded, loaded without a widget, same-site pages share one renderer,
+// shown pages sleep while the client is minimised and come back as they were left
+// while the hidden ones go on, and pages hand only web addresses to the desktop.
 #include "client/web/web_engine_view.h"
 #include "tests/support/process_tree.h"
+#include "tests/support/recorder_log.h"
 #include "tests/support/test_http_server.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
 #include <QWidget>
@@ -132,10 +137,10 @@ bool showsText(const WebView &view, const QString &text) {
     return QTest::qWaitFor([&] { return shownText(view).contains(text); }, 20000);
 }
 
-// Minimised: the shown page sleeps and asks nothing of the site, the page that is
-// never seen is still asked for at every refresh, and no renderer is left. The
-// restore brings the shown page back, loaded anew; the hidden one is not loaded
-// again until its next refresh.
+// Minimised: a shown page that holds nothing of the player's gives its renderer up
+// and asks nothing of the site, while the page that is never seen is still asked for
+// at every refresh. The restore shows the page again from the engine's cache, without
+// a request; the hidden one is not loaded again until its next refresh.
 TEST_F(WebEngineViewTest, ShownPagesSleepWhileHiddenPagesGoOn) {
     window.show();
     factory.start();
@@ -161,11 +166,195 @@ TEST_F(WebEngineViewTest, ShownPagesSleepWhileHiddenPagesGoOn) {
     EXPECT_EQ(rendererProcesses(), 0);
 
     factory.setDormant(false);
-    EXPECT_TRUE(requested("/a.php", 2)) << "the restore did not load the page again";
     EXPECT_TRUE(showsText(*shown, "status"));
+    EXPECT_EQ(server.hits("/a.php"), 1) << "the restore asked the site for the page";
     EXPECT_EQ(server.hits("/b.php"), 3) << "the restore loaded the hidden page";
     hidden->Refresh();
     EXPECT_TRUE(requested("/b.php", 4));
+}
+
+// The player's hand: real X input at a point of a shown view, and keys typed where the
+// pointer is.
+void xdotool(const QStringList &args) {
+    QProcess::execute(QStringLiteral("xdotool"), args);
+}
+
+void clickAt(const WebView &view, QPoint at) {
+    const QPoint global = view.widget()->mapToGlobal(at);
+    xdotool({"mousemove", QString::number(global.x()), QString::number(global.y()), "click", "1"});
+}
+
+void type(const QString &text) {
+    xdotool({"type", "--delay", "30", text});
+}
+
+// What a script evaluates to in the page a shown view has on screen.
+QVariant evaluate(const WebView &view, const QString &script) {
+    QVariant result;
+    bool answered = false;
+    view.widget()->findChild<QWebEngineView *>()->page()->runJavaScript(script,
+                                                                        [&](const QVariant &value) {
+                                                                            result = value;
+                                                                            answered = true;
+                                                                        });
+    return QTest::qWaitFor([&] { return answered; }, 5000) ? result : QVariant();
+}
+
+// A page the player has used keeps what was left in it through a minimise and a
+// restore: the text typed into a field, the page reached by a link and its scroll
+// position. The restore asks the site for none of them.
+TEST_F(WebEngineViewTest, PagesThePlayerUsedAreKeptAsLeft) {
+    server.serveBytes("/bug.php",
+                      "<html><body style='margin:0'>report"
+                      "<textarea id='text' style='display:block;width:100%;height:80px'>"
+                      "</textarea></body></html>",
+                      "text/html");
+    server.serveBytes("/chat/",
+                      "<html><body style='margin:0'><a href='/chat/room.php' "
+                      "style='display:block;height:100px'>room</a></body></html>",
+                      "text/html");
+    server.serveBytes("/chat/room.php",
+                      "<html><body>in the room<div style='height:3000px'></div>end</body></html>",
+                      "text/html");
+    WebView *bug = factory.createView(&window, "WebBrowser1", QRect(0, 0, 400, 150));
+    WebView *chat = factory.createView(&window, "WebBrowser2", QRect(0, 150, 400, 150));
+    window.resize(400, 300);
+    window.show();
+    factory.start();
+    bug->Navigate(url("/bug.php"));
+    chat->Navigate(url("/chat/"));
+    ASSERT_TRUE(showsText(*bug, "report") && showsText(*chat, "room"));
+
+    clickAt(*bug, QPoint(50, 60));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return evaluate(*bug, "document.activeElement.id").toString() == "text"; }));
+    type("lost words");
+    clickAt(*chat, QPoint(20, 20));
+    ASSERT_TRUE(showsText(*chat, "in the room"));
+    type(" ");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(*chat, "window.scrollY").toInt() > 0; }));
+    const int scrolled = evaluate(*chat, "window.scrollY").toInt();
+    ASSERT_EQ(evaluate(*bug, "document.getElementById('text').value").toString(), "lost words");
+
+    factory.setDormant(true);
+    QTest::qWait(500);
+    factory.setDormant(false);
+    EXPECT_TRUE(showsText(*chat, "in the room"));
+    EXPECT_EQ(evaluate(*chat, "window.scrollY").toInt(), scrolled);
+    EXPECT_EQ(evaluate(*bug, "document.getElementById('text').value").toString(), "lost words");
+    EXPECT_EQ(server.hits("/bug.php"), 1);
+    EXPECT_EQ(server.hits("/chat/"), 1);
+    EXPECT_EQ(server.hits("/chat/room.php"), 1);
+
+    // Loading another page forgets the player's use: that page sleeps without a renderer.
+    chat->Navigate(url("/chat/"));
+    bug->Navigate(url("/bug.php"));
+    ASSERT_TRUE(requested("/chat/", 2) && requested("/bug.php", 2));
+    ASSERT_TRUE(showsText(*bug, "report") && showsText(*chat, "room"));
+    factory.setDormant(true);
+    EXPECT_TRUE(QTest::qWaitFor([] { return rendererProcesses() == 0; }, 10000));
+}
+
+// A copy of vorbix_recorder named xdg-open, first on PATH, stands in for the desktop:
+// both our browser opener and the engine's own handling of other schemes start it.
+class DesktopOpenerOnPath {
+public:
+    DesktopOpenerOnPath()
+        : log_(folder_.filePath("opened.log"))
+        , oldPath_(qgetenv("PATH")) {
+        const QString opener = folder_.filePath("xdg-open");
+        QFile::copy(QStringLiteral(VORBIX_RECORDER), opener);
+        QFile::setPermissions(opener, QFile::ReadOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(folder_.path()) + ':' + oldPath_);
+        log_.exportToEnvironment();
+    }
+    ~DesktopOpenerOnPath() {
+        qputenv("PATH", oldPath_);
+        qunsetenv(testing::RecorderLog::EnvironmentVariable);
+    }
+
+    // The addresses handed over so far, one a line.
+    std::string opened(std::size_t waitFor, int timeoutMs) const {
+        std::string urls;
+        for (const testing::RecorderRecord &record : log_.waitFor(waitFor, timeoutMs))
+            urls += record.args.join(' ').toStdString() + '\n';
+        return urls;
+    }
+
+private:
+    QTemporaryDir folder_;
+    testing::RecorderLog log_;
+    QByteArray oldPath_;
+};
+
+// Page row of the table: its whole area is one link, button or form that the player
+// clicks.
+QByteArray clickablePage(int row, const char *clickable) {
+    return "<html><body style='margin:0'>[row " + QByteArray::number(row) + "]" + clickable +
+           "</body></html>";
+}
+
+#define FILLS "style='position:fixed;top:0;left:0;width:100%;height:100%;display:block'"
+
+struct LinkCase {
+    const char *what;
+    const char *page;
+    const char *handedOn; // the address the desktop is given; empty when refused
+};
+
+// Links stay on the web: only an address that would leave the engine and is http or
+// https with a host reaches the desktop, clicked by the player in a real page.
+TEST_F(WebEngineViewTest, OnlyWebAddressesLeaveTheEngine) {
+    const LinkCase cases[] = {
+        {"http in a new window",
+         "<a target='_blank' href='http://www.example.org/a' " FILLS ">x</a>",
+         "http://www.example.org/a"},
+        {"https in a new window",
+         "<a target='_blank' href='https://www.example.org/b' " FILLS ">x</a>",
+         "https://www.example.org/b"},
+        {"window.open",
+         "<a href='#' onclick=\"window.open('https://www.example.org/c');"
+         "return false\" " FILLS ">x</a>",
+         "https://www.example.org/c"},
+        {"smb", "<a href='smb://files.example.org/share' " FILLS ">x</a>", ""},
+        {"file", "<a href='file:///etc/passwd' " FILLS ">x</a>", ""},
+        {"steam", "<a href='steam://connect/192.0.2.1:27015' " FILLS ">x</a>", ""},
+        {"irc", "<a href='irc://irc.example.org/tarnhold' " FILLS ">x</a>", ""},
+        {"mailto", "<a href='mailto:admin@example.org' " FILLS ">x</a>", ""},
+        {"custom scheme", "<a href='vorbix-custom:run?x=1' " FILLS ">x</a>", ""},
+        {"smb in a new window",
+         "<a target='_blank' href='smb://files.example.org/s' " FILLS ">x</a>", ""},
+        {"file in a new window", "<a target='_blank' href='file:///etc/passwd' " FILLS ">x</a>",
+         ""},
+        {"redirect to steam", "<a href='/to-steam' " FILLS ">x</a>", ""},
+        {"form to mailto",
+         "<form action='mailto:admin@example.org'><button " FILLS ">x</button></form>", ""},
+    };
+    server.redirect("/to-steam", "steam://connect/192.0.2.1:27015");
+    const DesktopOpenerOnPath desktop;
+    WebView *view = factory.createView(&window, "WebBrowser1", QRect(0, 0, 300, 200));
+    window.resize(300, 200);
+    window.show();
+    factory.start();
+
+    std::string expected;
+    std::size_t handedOn = 0;
+    int row = 0;
+    for (const LinkCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray path = "/links/" + QByteArray::number(++row);
+        server.serveBytes(path, clickablePage(row, c.page), "text/html");
+        view->Navigate(url(path.constData()));
+        ASSERT_TRUE(showsText(*view, QStringLiteral("[row %1]").arg(row)));
+        clickAt(*view, QPoint(100, 100));
+        if (*c.handedOn) {
+            expected += std::string(c.handedOn) + '\n';
+            EXPECT_EQ(desktop.opened(++handedOn, 10000), expected);
+        } else {
+            // A refused address leaves no trace: it is given time to arrive all the same.
+            EXPECT_EQ(desktop.opened(handedOn + 1, 1500), expected);
+        }
+    }
 }
 
 // A page that failed before the minimise, and one asked for while minimised, load

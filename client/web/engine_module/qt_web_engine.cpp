@@ -3,6 +3,7 @@
 // libraries.
 #include "client/web/web_engine.h"
 
+#include <QEvent>
 #include <QLayout>
 #include <QObject>
 #include <QPointer>
@@ -10,16 +11,88 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace vorbix {
 
 namespace {
 
+// A window a page opens (window.open, a link with a target) is not shown: the address it
+// would load goes to the desktop's opener, which takes only web addresses, and the
+// window is gone.
+class OutsideWindow : public QWebEnginePage {
+public:
+    OutsideWindow(QWebEngineProfile &profile, const OpenOutside &openOutside, QObject *parent)
+        : QWebEnginePage(&profile, parent)
+        , openOutside_(openOutside) {}
+
+protected:
+    // The engine may ask about the same first address more than once.
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override {
+        if (isMainFrame && !handedOver_) {
+            handedOver_ = true;
+            openOutside_(url);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    const OpenOutside &openOutside_;
+    bool handedOver_ = false;
+};
+
+// A page of ours. It notes whether the player has used it (a click, a key, the wheel):
+// such a page holds something of the player's, which a sleep must keep.
+class PlayerPage : public QWebEnginePage {
+public:
+    PlayerPage(QWebEngineProfile &profile, const OpenOutside &openOutside)
+        : QWebEnginePage(&profile)
+        , openOutside_(openOutside) {}
+
+    bool used() const { return used_; }
+    void forgetUse() { used_ = false; }
+
+    // The view draws the page in a child widget that the engine may replace.
+    void watchInput(QWidget *view) {
+        view->installEventFilter(this);
+        for (QObject *child : view->children())
+            child->installEventFilter(this);
+    }
+
+protected:
+    QWebEnginePage *createWindow(WebWindowType) override {
+        return new OutsideWindow(*profile(), openOutside_, this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        switch (event->type()) {
+        case QEvent::ChildAdded:
+            static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+            used_ = true;
+            break;
+        default:
+            break;
+        }
+        return QWebEnginePage::eventFilter(watched, event);
+    }
+
+private:
+    const OpenOutside &openOutside_;
+    bool used_ = false;
+};
+
 class QtEnginePage : public EnginePage {
 public:
-    QtEnginePage(QWebEngineProfile &profile, const QString &name)
-        : page_(&profile) {
+    QtEnginePage(QWebEngineProfile &profile, const OpenOutside &openOutside, const QString &name)
+        : page_(profile, openOutside) {
         page_.setObjectName(name);
         QObject::connect(&page_, &QWebEnginePage::loadFinished,
                          [this](bool ok) { loadedOk_ = ok; });
@@ -35,8 +108,10 @@ public:
     // The view goes first: it must not show a page that is gone.
     ~QtEnginePage() override { delete view_.data(); }
 
+    // A page the program loads holds nothing of the player's yet.
     void load(const QUrl &url) override {
         wanted_ = url;
+        page_.forgetUse();
         if (dormant_) {
             loadOnWake_ = true;
             return;
@@ -45,7 +120,7 @@ public:
     }
 
     void reload() override {
-        // A dormant page is loaded again on waking anyway.
+        // A dormant page is loaded on waking if it has to be.
         if (!dormant_)
             page_.triggerAction(QWebEnginePage::Reload);
     }
@@ -54,6 +129,7 @@ public:
         if (view_ || !container)
             return;
         view_ = new QWebEngineView(container);
+        page_.watchInput(view_);
         view_->setPage(&page_);
         container->layout()->addWidget(view_);
     }
@@ -69,32 +145,34 @@ public:
     }
 
 private:
-    // Only a page that is not visible may be discarded.
-    void sleep() {
-        if (!dormant_ || wanted_.isEmpty() ||
-            page_.lifecycleState() == QWebEnginePage::LifecycleState::Discarded)
-            return;
-        page_.setVisible(false);
-        page_.setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+    // A page the player has used is frozen: it keeps its document (the page reached by
+    // links, its scroll position, what was typed) and its share of the renderer, and
+    // runs nothing. Any other page is discarded, giving its renderer up; waking shows
+    // it again from the engine's cache, as a page is shown on going back in history.
+    // Only a page that is not visible may sleep.
+    QWebEnginePage::LifecycleState sleepingState() const {
+        return page_.used() ? QWebEnginePage::LifecycleState::Frozen
+                            : QWebEnginePage::LifecycleState::Discarded;
     }
 
-    // The page it showed (links followed inside it included) is loaded again from
-    // the site: becoming active alone would show the copy in the cache. A page that
-    // had not loaded (it failed, or was still loading when it was discarded) or that
-    // was given another address meanwhile loads that address.
+    void sleep() {
+        if (!dormant_ || wanted_.isEmpty() || page_.lifecycleState() == sleepingState())
+            return;
+        page_.setVisible(false);
+        page_.setLifecycleState(sleepingState());
+    }
+
+    // A page that had not loaded (it failed, or was still loading when it was
+    // discarded) or that was given another address meanwhile loads that address.
     void wake() {
         page_.setLifecycleState(QWebEnginePage::LifecycleState::Active);
         page_.setVisible(view_ && view_->isVisible());
-        if (wanted_.isEmpty())
-            return;
-        if (loadOnWake_ || !loadedOk_)
+        if (!wanted_.isEmpty() && (loadOnWake_ || !loadedOk_))
             page_.load(wanted_);
-        else
-            page_.triggerAction(QWebEnginePage::Reload);
         loadOnWake_ = false;
     }
 
-    QWebEnginePage page_;
+    PlayerPage page_;
     QPointer<QWebEngineView> view_;
     QUrl wanted_;
     bool dormant_ = false;
@@ -104,12 +182,21 @@ private:
 
 class QtWebEngine : public WebEngine {
 public:
+    explicit QtWebEngine(OpenOutside openOutside)
+        : openOutside_(std::move(openOutside)) {
+        // The engine would hand addresses of schemes it does not show itself (mailto,
+        // smb, steam, ...) to the desktop: none of them leave it.
+        profile_.settings()->setUnknownUrlSchemePolicy(
+            QWebEngineSettings::DisallowUnknownUrlSchemes);
+    }
+
     std::unique_ptr<EnginePage> createPage(const QString &name) override {
-        return std::make_unique<QtEnginePage>(profile_, name);
+        return std::make_unique<QtEnginePage>(profile_, openOutside_, name);
     }
     QByteArray userAgent() const override { return profile_.httpUserAgent().toUtf8(); }
 
 private:
+    OpenOutside openOutside_;
     // Off the record: nothing of the pages is written to disk.
     QWebEngineProfile profile_;
 };
@@ -122,12 +209,13 @@ class QtWebEnginePlugin : public QObject, public WebEnginePlugin {
     Q_INTERFACES(vorbix::WebEnginePlugin)
 
 public:
-    std::unique_ptr<WebEngine> createEngine(Composition composition) override {
+    std::unique_ptr<WebEngine> createEngine(Composition composition,
+                                            OpenOutside openOutside) override {
         // Before the first view: the views draw the pages through Qt Quick.
         if (composition == Composition::Software &&
             QQuickWindow::graphicsApi() != QSGRendererInterface::Software)
             QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        return std::make_unique<QtWebEngine>();
+        return std::make_unique<QtWebEngine>(std::move(openOutside));
     }
 };
 
