@@ -1,6 +1,7 @@
 #include "client/web/web_engine_view.h"
 
 #include "client/web/display_probe.h"
+#include "client/web/root_user.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -13,7 +14,6 @@
 #include <QWidget>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace vorbix {
 
@@ -136,7 +136,7 @@ QString WebEngineViewFactory::defaultModulePath() {
 
 void WebEngineViewFactory::prepareEngine() {
     // Chromium refuses to run as root with its sandbox; only then is it switched off.
-    if (geteuid() == 0)
+    if (runsAsRoot())
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // Same-site pages share one renderer process, and renderers come from the one
     // zygote process: the engine stays small. (The second zygote only starts helper
