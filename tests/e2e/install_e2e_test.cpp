@@ -461,6 +461,7 @@ TEST_F(InstallEndToEnd,
     olderRun.setProcessEnvironment(environment);
     olderRun.setWorkingDirectory(home);
     olderRun.start(app + "/vorbix_update", {});
+    ASSERT_TRUE(olderRun.waitForStarted()); // until then the process is not the updater yet
     const QString refusing = waitForWindowWhile(UpdaterTitle, updaterRuns);
     ASSERT_FALSE(refusing.isEmpty()) << "the installed updater never appeared";
     ASSERT_TRUE(waitFor([&] { return QFile::exists(app + "/list.inf"); }));
