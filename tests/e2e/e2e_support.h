@@ -147,17 +147,20 @@ inline QString startSite(QProcess &site, const QString &root) {
 
 // Ends a program the test started: asked first, then forced.
 // openbox on the test's display, as a player's desktop has a window manager: windows
-// minimise and come back only with one. Returns once it manages the screen.
+// minimise and come back only with one. Returns once it manages the screen. The mark
+// of an earlier one goes first, so that only this one's counts.
 inline bool startWindowManager(QProcess &windowManager) {
+    QProcess::execute(QStringLiteral("xprop"), {"-root", "-remove", "_NET_SUPPORTING_WM_CHECK"});
     windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     if (!windowManager.waitForStarted())
         return false;
     return waitFor(
-        [] {
+        [&windowManager] {
             QProcess xprop;
             xprop.start(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
             xprop.waitForFinished(5000);
-            return xprop.readAllStandardOutput().contains("window id");
+            return windowManager.state() == QProcess::Running &&
+                   xprop.readAllStandardOutput().contains("window id");
         },
         20000);
 }
