@@ -150,7 +150,9 @@ inline QString startSite(QProcess &site, const QString &root) {
 // minimise and come back only with one. Returns once it manages the screen. The mark
 // of an earlier one goes first, so that only this one's counts.
 inline bool startWindowManager(QProcess &windowManager) {
-    QProcess::execute(QStringLiteral("xprop"), {"-root", "-remove", "_NET_SUPPORTING_WM_CHECK"});
+    QProcess unmark;
+    unmark.start(QStringLiteral("xprop"), {"-root", "-remove", "_NET_SUPPORTING_WM_CHECK"});
+    unmark.waitForFinished(5000);
     windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     if (!windowManager.waitForStarted())
         return false;

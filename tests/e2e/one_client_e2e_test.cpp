@@ -70,12 +70,23 @@ TEST_F(OneClient, ASecondStartBringsTheMinimisedClientUpAndEnds) {
     EXPECT_EQ(clients(), 1u);
 }
 
+// Either start may win; the other hands over and ends with 0.
 TEST_F(OneClient, TwoStartsAtOnceLeaveOneClient) {
     startClient();
+    // Either may become the client, and a client's output must not fill a pipe.
+    other.setProcessChannelMode(QProcess::ForwardedChannels);
     other.start(app + "/Vorbix", {});
-    ASSERT_FALSE(mainWindow().isEmpty());
-    ASSERT_TRUE(other.waitForFinished(30000)) << "both starts stayed";
-    EXPECT_EQ(other.exitCode(), 0);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            QCoreApplication::processEvents(); // a process's end reaches QProcess this way
+            return client.state() == QProcess::NotRunning || other.state() == QProcess::NotRunning;
+        },
+        30000))
+        << "both starts stayed";
+    QProcess &ended = client.state() == QProcess::NotRunning ? client : other;
+    EXPECT_EQ(ended.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(ended.exitCode(), 0);
+    EXPECT_FALSE(waitForWindow(MainTitle, 60000).isEmpty()) << "no client came up";
     QThread::msleep(1000);
     EXPECT_EQ(clients(), 1u);
     EXPECT_EQ(xdotool({"search", "--name", "^" + MainTitle + "$"}).split('\n').size(), 1);
