@@ -416,10 +416,7 @@ void measureMinimised(const AppFolder &app, const DemoSite &site, bool windowMan
                 static_cast<long long>(shown), site.hits("/serverstatus/index.php") - statusLoads);
 }
 
-void measureJoins(const AppFolder &app, const QTemporaryDir &work) {
-    // The recorder finds its log through Vorbix's environment: named before the start.
-    vorbix::testing::RecorderLog log(work.filePath("recorder.log"));
-    log.exportToEnvironment();
+void measureJoins(const AppFolder &app, const vorbix::testing::RecorderLog &log) {
     Client joiner(app.folder);
     if (!joiner.waitFor("main-window-shown"))
         fail("the join run did not reach the main window");
@@ -481,6 +478,11 @@ int measure() {
     DemoSite site(work.filePath("www"));
     const AppFolder app = prepareApp(work, site.base());
     std::printf("bench_client: Vorbix against the demo site at %s\n", qPrintable(site.base()));
+    // The recorder, the game of every join, finds its log through Vorbix's environment:
+    // without it the recorder ends with a failure, and the client, told so, would not
+    // stay minimised.
+    const vorbix::testing::RecorderLog log(work.filePath("recorder.log"));
+    log.exportToEnvironment();
 
     const bool ownDisplays = !Display::callers();
     for (const bool windowManager : {false, true}) {
@@ -495,7 +497,7 @@ int measure() {
         measureMinimised(app, site, windowManager || !ownDisplays);
         // Clicks reach a window that a window manager has minimised nowhere.
         if (!windowManager)
-            measureJoins(app, work);
+            measureJoins(app, log);
     }
     return 0;
 }
