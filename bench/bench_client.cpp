@@ -425,6 +425,8 @@ void measureJoins(const AppFolder &app, const vorbix::testing::RecorderLog &log)
     xdotool({"windowmove", windowId("Tarnhold - Novinky / News"), "900", "700"});
     QThread::msleep(300);
 
+    // Records of earlier runs' joins come first.
+    const std::size_t earlier = log.records().size();
     std::vector<double> joins;
     for (int round = 0; round < JoinRounds; ++round) {
         joiner.forget("join-click");
@@ -433,10 +435,11 @@ void measureJoins(const AppFolder &app, const vorbix::testing::RecorderLog &log)
         // panel, which covers the button's middle.
         xdotool({"mousemove", "--window", window, "133", "122", "click", "1"});
         const auto click = joiner.moment("join-click");
-        const auto records = log.waitFor(std::size_t(round + 1));
+        const std::size_t expected = earlier + std::size_t(round + 1);
+        const auto records = log.waitFor(expected);
         if (!click)
             fail("a click on the join button reached no join");
-        if (records.size() != std::size_t(round + 1))
+        if (records.size() != expected)
             fail("a join started nothing");
         const qint64 ran = QFileInfo(log.path()).lastModified().toMSecsSinceEpoch();
         joins.push_back(double(ran - *click));
@@ -449,8 +452,8 @@ void measureJoins(const AppFolder &app, const vorbix::testing::RecorderLog &log)
     for (int round = 0; round < JoinRounds; ++round) {
         const qint64 start = now();
         QProcess::startDetached(app.games + "hl", {"-game", "cstrike"}, app.games);
-        if (log.waitFor(std::size_t(JoinRounds + round + 1)).size() !=
-            std::size_t(JoinRounds + round + 1))
+        const std::size_t expected = earlier + std::size_t(JoinRounds + round + 1);
+        if (log.waitFor(expected).size() != expected)
             fail("the recorder did not run");
         baseline.push_back(
             double(QFileInfo(log.path()).lastModified().toMSecsSinceEpoch() - start));
