@@ -42,6 +42,17 @@ bool notAWindowsProgram(const QByteArray &output) {
            output.toLower().contains("not a valid win32 application");
 }
 
+// Wine's words for a program that it could not load, whatever status followed. Not
+// Debian's hint alone: it comes with every start where wine32 is missing.
+bool wineCouldNotLoad(const QByteArray &output) {
+    for (const char *sign :
+         {"load_wow64_ntdll", "(which is needed by", "error while loading shared libraries",
+          "could not load", "cannot find L\""})
+        if (output.contains(sign))
+            return true;
+    return notAWindowsProgram(output);
+}
+
 LaunchReason endedBy(const EarlyEnd &end) {
     if (end.signal != 0)
         return {QStringLiteral("Program byl hned po spuštění ukončen (signál %1).").arg(end.signal),
@@ -53,6 +64,10 @@ LaunchReason endedBy(const EarlyEnd &end) {
 }
 
 } // namespace
+
+bool EarlyEnd::failed() const {
+    return signal != 0 || exitStatus != 0 || (throughWine && wineCouldNotLoad(wineOutput));
+}
 
 LaunchReason earlyEndReason(const EarlyEnd &end) {
     if (!end.throughWine)

@@ -23,8 +23,9 @@ struct EarlyEnd {
     WindowsBitness bitness = WindowsBitness::Unknown;
     QByteArray wineOutput; // the start of what Wine wrote, where it ran through Wine
 
-    // Status 0 is a start: a launcher that handed over to the game.
-    bool failed() const { return signal != 0 || exitStatus != 0; }
+    // Status 0 is a start (a launcher that handed over to the game), unless Wine said
+    // that it could not load the program: some Wine builds end with 0 then.
+    bool failed() const;
 };
 
 // In plain words, where Wine's output names the cause, with the remedy.

@@ -497,6 +497,27 @@ TEST_F(LaunchTest, WhatWineWroteComesWithItsEnd) {
                                     "install it.\n");
 }
 
+// Debian's 64-bit loader alone gives up on a 32-bit program and ends with status 0 on
+// some machines: what it wrote makes that a failed start.
+TEST_F(LaunchTest, AWineThatGaveUpWithStatusZeroFailed) {
+    writeFile(at("opt/wine"),
+              "#!/bin/sh\n"
+              "echo '0108:err:module:load_wow64_ntdll failed to load "
+              "L\"\\\\??\\\\C:\\\\windows\\\\syswow64\\\\ntdll.dll\" error c0000135' >&2\n"
+              "echo '0108:err:virtual:virtual_setup_exception stack overflow' >&2\n"
+              "exit 0\n",
+              QFile::ReadOwner | QFile::ExeOwner);
+    writeFile(at("games/hl.exe"), "MZ");
+    ProcessLauncher launcher([this] { return at("opt/wine"); });
+
+    const std::optional<EarlyEnd> told = startAndWatch(launcher, at("games/hl.exe"));
+
+    ASSERT_TRUE(told.has_value());
+    EXPECT_EQ(told->exitStatus, 0);
+    EXPECT_TRUE(told->failed());
+    EXPECT_EQ(earlyEndReason(*told).english.left(35), "This is a 32-bit Windows program, a");
+}
+
 // The game outlives the watch: nothing of ours stops it, and the launcher returns at
 // once while it runs.
 TEST_F(LaunchTest, AGameThatRunsOnIsNeitherToldNorHeld) {

@@ -259,6 +259,10 @@ TEST(EarlyEndReason, NamesTheCauseWhereWineNamesIt) {
          "mode\n0108:err:module:load_wow64_ntdll failed to load "
          "L\"\\\\??\\\\C:\\\\windows\\\\syswow64\\\\ntdll.dll\" error c0000135\n",
          noWine32},
+        {"wow64 start failed, status 0", true, WindowsBitness::Bits32, 0, 0,
+         "0108:err:module:load_wow64_ntdll failed to load "
+         "L\"\\\\??\\\\C:\\\\windows\\\\syswow64\\\\ntdll.dll\" error c0000135\n",
+         noWine32},
         {"64-bit game, hint and a missing dll", true, WindowsBitness::Bits64, 53, 0,
          "it looks like wine32 is missing, you should install it.\n0024:err:module:import_dll "
          "Library d3dx9_43.dll (which is needed by L\"Z:\\\\hry\\\\ut.exe\") not found\n",
@@ -313,6 +317,52 @@ TEST(EarlyEndReason, StatusZeroIsAStart) {
     EXPECT_FALSE(end.failed());
     end.exitStatus = 1;
     EXPECT_TRUE(end.failed());
+}
+
+// Some Wine builds end with status 0 after they gave up on the program: their words
+// make it a failed start all the same, and only theirs.
+TEST(EarlyEndReason, WineThatCouldNotLoadTheProgramFailedWhateverItsStatus) {
+    struct Case {
+        const char *label;
+        bool throughWine;
+        WindowsBitness bitness;
+        const char *output;
+        bool failed;
+    };
+    const Case cases[] = {
+        {"wow64 start failed", true, WindowsBitness::Unknown,
+         "0108:err:module:load_wow64_ntdll failed to load "
+         "L\"\\\\??\\\\C:\\\\windows\\\\syswow64\\\\ntdll.dll\" error c0000135\n"
+         "0108:err:virtual:virtual_setup_exception stack overflow 1616 bytes addr "
+         "0x7bc4d4a7 stack 0x7ffe0a30\n",
+         true},
+        {"a dll not found", true, WindowsBitness::Bits32,
+         "0024:err:module:import_dll Library MSVCR71.dll (which is needed by "
+         "L\"C:\\\\Hry\\\\hl.exe\") not found\n",
+         true},
+        {"a system library", true, WindowsBitness::Bits64,
+         "wine64: error while loading shared libraries: libgnutls.so.30: cannot open shared "
+         "object file\n",
+         true},
+        {"could not load kernel32", true, WindowsBitness::Bits64,
+         "wine: could not load kernel32.dll, status c0000135\n", true},
+        {"no such file", true, WindowsBitness::Bits64,
+         "wine: cannot find L\"C:\\\\windows\\\\system32\\\\hra.exe\"\n", true},
+        {"bad exe", true, WindowsBitness::Unknown, "wine: Bad EXE format for Z:\\hra.exe.\n", true},
+        {"debian's hint with a program that ran", true, WindowsBitness::Bits64,
+         "it looks like wine32 is missing, you should install it.\n", false},
+        {"fixme lines of a program that ran", true, WindowsBitness::Bits32,
+         "0024:fixme:dbghelp:elf_search_auxv can't find symbol in module\n", false},
+        {"a native program's words", false, WindowsBitness::Unknown,
+         "wine: could not load kernel32.dll\n", false},
+    };
+    for (const Case &c : cases) {
+        EarlyEnd end;
+        end.throughWine = c.throughWine;
+        end.bitness = c.bitness;
+        end.wineOutput = c.output;
+        EXPECT_EQ(end.failed(), c.failed) << c.label;
+    }
 }
 
 } // namespace
