@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace vorbix::games {
+
+// The file version of a Windows program's version resource (VS_FIXEDFILEINFO).
+struct FileVersion {
+    int major = 0;
+    int minor = 0;
+    int build = 0;
+    int revision = 0;
+
+    bool operator==(const FileVersion &) const = default;
+};
+
+// Empty when the file is no Windows program or carries no version resource.
+std::optional<FileVersion> windowsFileVersion(const QString &file);
+
+} // namespace vorbix::games

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace vorbix::games {
+
+// Where a found game comes from, as the player reads it beside its path field:
+// "Steam", "Lutris: Unreal Tournament 2004", "Wine prefix ~/.wine".
+struct Origin {
+    QString czech;
+    QString english;
+
+    bool operator==(const Origin &) const = default;
+};
+
+// How a game starts: the way its owner starts it. The row's parameters always follow
+// the owner's own words unchanged.
+struct Start {
+    enum class Way {
+        Steam,  // program and words are the whole command: "steam", "-applaunch", "10"
+        Wine,   // program (empty: the player's Wine), words, the game's file, parameters
+        Native, // the game's file itself, in its own folder
+    };
+    Way way = Way::Native;
+    QString program;
+    QStringList words;
+    QString winePrefix;                         // Wine: the prefix the game runs in
+    QList<QPair<QString, QString>> environment; // further variables the owner sets
+
+    bool operator==(const Start &) const = default;
+};
+
+// An installed game or voice tool for one path field of the settings window.
+struct FoundGame {
+    int field = 0; // n of the path field StaticTextn
+    QString path;  // the executable, as the field shows it
+    Origin origin;
+    Start start;
+
+    bool operator==(const FoundGame &) const = default;
+};
+
+// A folder whose programs its owner starts one way: a Steam app's folder, a Lutris
+// game's prefix, a bottle. A path the player chose inside it starts that way too.
+struct OwnedFolder {
+    QString folder; // absolute, without a trailing separator
+    Origin origin;
+    Start start;
+    bool winePrefix = false; // its system.reg tells what else is installed there
+
+    bool operator==(const OwnedFolder &) const = default;
+};
+
+// What one source found.
+struct Finds {
+    QList<FoundGame> games;
+    QList<OwnedFolder> folders;
+
+    void append(const Finds &more) {
+        games += more.games;
+        folders += more.folders;
+    }
+};
+
+// Where the player's launchers keep their records: the home folder and the
+// WINEPREFIX variable. Tests lay out a home of their own.
+struct Places {
+    QString home;       // absolute, without a trailing separator
+    QString winePrefix; // WINEPREFIX, empty when unset
+
+    static Places ofThisUser();
+    QString inHome(const QString &relative) const { return home + QLatin1Char('/') + relative; }
+};
+
+} // namespace vorbix::games

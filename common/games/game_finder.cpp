@@ -1,0 +1,81 @@
+#include "common/games/game_finder.h"
+
+#include "common/games/bottles.h"
+#include "common/games/heroic.h"
+#include "common/games/lutris.h"
+#include "common/games/native_builds.h"
+#include "common/games/steam.h"
+#include "common/games/wine_prefixes.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+namespace vorbix::games {
+
+namespace {
+
+QString realPath(const QString &path) {
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return real.isEmpty() ? QFileInfo(path).absoluteFilePath() : real;
+}
+
+bool holds(const QString &folder, const QString &file) {
+    return file.startsWith(folder + QLatin1Char('/'));
+}
+
+QList<OwnedFolder> prefixesOf(const QList<OwnedFolder> &folders) {
+    QList<OwnedFolder> prefixes;
+    for (const OwnedFolder &folder : folders)
+        if (folder.winePrefix)
+            prefixes << folder;
+    return prefixes;
+}
+
+// The first of each executable stays; a second way to the same file is dropped.
+QList<FoundGame> withoutRepeats(const QList<FoundGame> &games) {
+    QList<FoundGame> kept;
+    QSet<QString> seen;
+    for (const FoundGame &game : games) {
+        const QString key = QString::number(game.field) + QLatin1Char(':') + realPath(game.path);
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            kept << game;
+        }
+    }
+    return kept;
+}
+
+} // namespace
+
+QList<FoundGame> FoundGames::forField(int n) const {
+    QList<FoundGame> installs;
+    for (const FoundGame &game : games)
+        if (game.field == n)
+            installs << game;
+    return installs;
+}
+
+std::optional<OwnedFolder> FoundGames::ownerOf(const QString &file) const {
+    const QString real = realPath(file);
+    std::optional<OwnedFolder> owner;
+    for (const OwnedFolder &folder : folders) {
+        const QString realFolder = realPath(folder.folder);
+        if ((holds(realFolder, real) || holds(folder.folder, file)) &&
+            (!owner || realFolder.size() > realPath(owner->folder).size()))
+            owner = folder;
+    }
+    return owner;
+}
+
+FoundGames findGames(const Places &places) {
+    Finds finds;
+    finds.append(findSteamGames(places));
+    finds.append(findNativeGames(places));
+    finds.append(findLutrisGames(places));
+    finds.append(findHeroicGames(places));
+    finds.append(findBottlesGames(places));
+    finds.append(findPrefixGames(places, prefixesOf(finds.folders)));
+    return {withoutRepeats(finds.games), finds.folders};
+}
+
+} // namespace vorbix::games

@@ -1,0 +1,9 @@
+#include "common/games/native_builds.h"
+
+namespace vorbix::games {
+
+Finds findNativeGames(const Places &) {
+    return {};
+}
+
+} // namespace vorbix::games

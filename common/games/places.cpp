@@ -1,0 +1,11 @@
+#include "common/games/found_game.h"
+
+#include <QDir>
+
+namespace vorbix::games {
+
+Places Places::ofThisUser() {
+    return {QDir::cleanPath(QDir::homePath()), qEnvironmentVariable("WINEPREFIX")};
+}
+
+} // namespace vorbix::games
