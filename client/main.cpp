@@ -3,6 +3,7 @@
 #include "client/commands/join_command.h"
 #include "client/commands/status_command.h"
 #include "client/desktop/client_instance.h"
+#include "client/joining/game_launcher.h"
 #include "client/settings/settings_store.h"
 #include "client/web/web_engine_view.h"
 #include "client/windows/main_window.h"
@@ -43,7 +44,7 @@ int main(int argc, char **argv) {
     vorbix::update_install::completeInterruptedUpdate(vorbix::AppFolder::path());
     app.setWindowIcon(QIcon(QStringLiteral(":/pictures/vorbix.svg")));
 
-    vorbix::ProcessLauncher launcher(vorbix::settings::currentWineCommand);
+    vorbix::ProcessLauncher launcher = vorbix::playersLauncher();
     vorbix::DesktopBrowserOpener browser;
     vorbix::QtCuePlayer cues;
     vorbix::WidgetBeeper beeper;

@@ -70,6 +70,13 @@ bool EarlyEnd::failed() const {
 }
 
 LaunchReason earlyEndReason(const EarlyEnd &end) {
+    if (end.throughSteam && end.signal == 0)
+        return {QStringLiteral("Steam hru nespustil (stav %1). Zkontrolujte, že je hra ve Steamu "
+                               "nainstalovaná a že ji na tomto účtu vlastníte.")
+                    .arg(end.exitStatus),
+                QStringLiteral("Steam did not start the game (status %1). Check that the game is "
+                               "installed in Steam and that this account owns it.")
+                    .arg(end.exitStatus)};
     if (!end.throughWine)
         return endedBy(end);
     if (lacks32BitSupport(end))

@@ -20,6 +20,7 @@ struct EarlyEnd {
     int exitStatus = 0; // when it exited
     int signal = 0;     // when a signal ended it
     bool throughWine = false;
+    bool throughSteam = false;
     WindowsBitness bitness = WindowsBitness::Unknown;
     QByteArray wineOutput; // the start of what Wine wrote, where it ran through Wine
 

@@ -89,6 +89,11 @@ LaunchReason launchReason(LaunchOutcome outcome) {
                                "(Jednotky) nebo zvolte cestu znovu."),
                 QStringLiteral("The Wine prefix has no such drive. Add it in winecfg (Drives) "
                                "or choose the path again.")};
+    case LaunchOutcome::SteamMissing:
+        return {QStringLiteral("Hra je v knihovně Steamu, ale Steam nebyl nalezen. Nainstalujte "
+                               "Steam nebo zvolte cestu znovu."),
+                QStringLiteral("The game is in a Steam library, and Steam was not found. Install "
+                               "Steam or choose the path again.")};
     case LaunchOutcome::Refused:
         return {QStringLiteral("Systém program nespustil."),
                 QStringLiteral("The system could not start the program.")};
@@ -162,7 +167,25 @@ LaunchOutcome checkWindowsProgram(const LaunchPlan &plan) {
 
 } // namespace
 
-LaunchPlan planLaunch(const QString &path, const QString &parameters, const QString &wineCommand) {
+LaunchPlan planWindowsProgram(const QString &file, const QStringList &wordsBefore,
+                              const QStringList &arguments, const QString &wine,
+                              const QString &prefix) {
+    LaunchPlan plan;
+    plan.program = resolveWine(wine);
+    if (plan.program.isEmpty())
+        return failed(LaunchOutcome::WineMissing);
+    plan.throughWine = true;
+    plan.bitness = windowsBitnessOf(file);
+    plan.arguments = wordsBefore + QStringList{file} + arguments;
+    plan.winePrefix = prefix;
+    plan.workingFolder = QFileInfo(file).absolutePath() + QLatin1Char('/');
+    if (const LaunchOutcome refused = checkWindowsProgram(plan); refused != LaunchOutcome::Started)
+        return failed(refused);
+    return plan;
+}
+
+LaunchPlan planLaunch(const QString &path, const QString &parameters, const QString &wineCommand,
+                      const OwnerPlanner &owner) {
     if (path.trimmed().isEmpty() || path == PathPlaceholder)
         return failed(LaunchOutcome::PathNotChosen);
     const std::optional<LocatedFile> located = locate(path);
@@ -172,38 +195,37 @@ LaunchPlan planLaunch(const QString &path, const QString &parameters, const QStr
     const QFileInfo info(file);
     if (!info.isFile())
         return failed(LaunchOutcome::FileMissing);
+    if (owner)
+        if (std::optional<LaunchPlan> owned = owner(file, parameters, wineCommand))
+            return *owned;
 
-    LaunchPlan plan;
-    plan.workingFolder = located->winePrefix.isEmpty() ? workingFolderOf(path)
-                                                       : info.absolutePath() + QLatin1Char('/');
-    plan.arguments = splitParameters(parameters);
     if (runsThroughWine(file)) {
-        plan.program = resolveWine(wineCommand);
-        if (plan.program.isEmpty())
-            return failed(LaunchOutcome::WineMissing);
-        plan.throughWine = true;
-        plan.bitness = windowsBitnessOf(file);
-        plan.arguments.prepend(file);
-        plan.winePrefix = located->winePrefix.isEmpty() ? winePrefixOf(file) : located->winePrefix;
-        if (const LaunchOutcome refused = checkWindowsProgram(plan);
-            refused != LaunchOutcome::Started)
-            return failed(refused);
-    } else if (info.isExecutable()) {
-        plan.program = file;
-    } else {
-        return failed(LaunchOutcome::NotExecutable);
+        LaunchPlan plan = planWindowsProgram(file, {}, splitParameters(parameters), wineCommand,
+                                             located->winePrefix.isEmpty() ? winePrefixOf(file)
+                                                                           : located->winePrefix);
+        if (located->winePrefix.isEmpty() && plan.outcome == LaunchOutcome::Started)
+            plan.workingFolder = workingFolderOf(path);
+        return plan;
     }
+    if (!info.isExecutable())
+        return failed(LaunchOutcome::NotExecutable);
+    LaunchPlan plan;
+    plan.program = file;
+    plan.arguments = splitParameters(parameters);
+    plan.workingFolder = workingFolderOf(path);
     return plan;
 }
 
-ProcessLauncher::ProcessLauncher(std::function<QString()> wineCommand)
-    : wineCommand_(std::move(wineCommand)) {}
+ProcessLauncher::ProcessLauncher(std::function<QString()> wineCommand, OwnerPlanner owner)
+    : wineCommand_(std::move(wineCommand))
+    , owner_(std::move(owner)) {}
 
 // The program itself runs, never a shell, so nothing in the strings is interpreted. An
 // empty folder leaves our own current folder in place.
 LaunchOutcome ProcessLauncher::LaunchExecutable(const QString &path, const QString &parameters,
                                                 EarlyEndHandler onEarlyEnd) {
-    const LaunchPlan plan = planLaunch(path, parameters, wineCommand_ ? wineCommand_() : QString());
+    const LaunchPlan plan =
+        planLaunch(path, parameters, wineCommand_ ? wineCommand_() : QString(), owner_);
     if (plan.outcome != LaunchOutcome::Started)
         return plan.outcome;
     return startProgram(plan, std::move(onEarlyEnd)) ? LaunchOutcome::Started

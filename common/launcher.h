@@ -2,11 +2,14 @@
 
 #include "common/early_end.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 namespace vorbix {
 
@@ -23,6 +26,7 @@ enum class LaunchOutcome {
     NeedsWine32,        // a 32-bit Windows program, and a Wine without 32-bit support
     NotAWindowsProgram, // an ".exe" that is no Windows program
     NoSuchDrive,        // a drive letter that the Wine prefix does not have
+    SteamMissing,       // a game of a Steam library, and no Steam to start it
     Refused,            // the system would not start it
 };
 
@@ -56,28 +60,45 @@ struct LaunchPlan {
     QStringList arguments;
     QString workingFolder;
     QString winePrefix;
+    QList<QPair<QString, QString>> environment; // further variables, set after WINEPREFIX
     bool throughWine = false;
+    bool throughSteam = false;
     WindowsBitness bitness = WindowsBitness::Unknown; // of a Windows program
 };
+
+// The start of a file that a program owns the way that program starts it (a game of a
+// Steam library through Steam, a Lutris game with its Wine build), or none when no
+// program owns it. Called with the file as located on disk.
+using OwnerPlanner = std::function<std::optional<LaunchPlan>(
+    const QString &file, const QString &parameters, const QString &wineCommand)>;
 
 // The start as the platform opens a file: a Windows program (".exe", ".com",
 // ".bat") through Wine, anything else directly when it may be executed. A path with a
 // drive letter names a file inside the player's Wine prefix. wineCommand is the
 // player's choice of Wine (a path or a name looked up in PATH); empty means "wine".
 // Only checks the file system; starts nothing.
+// owner, where given, plans the start of a file that a program owns.
 LaunchPlan planLaunch(const QString &path, const QString &parameters,
-                      const QString &wineCommand = QString());
+                      const QString &wineCommand = QString(), const OwnerPlanner &owner = {});
+
+// A Windows program's start through wine (a path, or a name looked up in PATH; empty:
+// "wine"): the words before the file, then the file, then the arguments, in prefix
+// (empty: none set). Refuses what cannot run, as planLaunch does.
+LaunchPlan planWindowsProgram(const QString &file, const QStringList &wordsBefore,
+                              const QStringList &arguments, const QString &wine,
+                              const QString &prefix);
 
 // The real one: no shell is involved, and nothing of the paths or parameters (they
 // hold passwords) is written anywhere. wineCommand is asked at every start.
 class ProcessLauncher : public Launcher {
 public:
-    explicit ProcessLauncher(std::function<QString()> wineCommand = {});
+    explicit ProcessLauncher(std::function<QString()> wineCommand = {}, OwnerPlanner owner = {});
     LaunchOutcome LaunchExecutable(const QString &path, const QString &parameters,
                                    EarlyEndHandler onEarlyEnd = {}) override;
 
 private:
     std::function<QString()> wineCommand_;
+    OwnerPlanner owner_;
 };
 
 QString workingFolderOf(const QString &path);

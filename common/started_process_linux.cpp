@@ -162,6 +162,8 @@ QStringList environmentFor(const LaunchPlan &plan) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!plan.winePrefix.isEmpty())
         environment.insert(QStringLiteral("WINEPREFIX"), plan.winePrefix);
+    for (const auto &[name, value] : plan.environment)
+        environment.insert(name, value);
     return environment.toStringList();
 }
 
@@ -206,6 +208,7 @@ bool startProgram(const LaunchPlan &plan, EarlyEndHandler onEarlyEnd) {
     output.closeWriteEnd();
     EarlyEnd end;
     end.throughWine = plan.throughWine;
+    end.throughSteam = plan.throughSteam;
     end.bitness = plan.bitness;
     new StartWatch(pid, capture ? output.takeReadEnd() : -1, std::move(end), std::move(onEarlyEnd));
     return true;

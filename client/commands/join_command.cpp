@@ -4,6 +4,7 @@
 #include "client/commands/command_line.h"
 #include "client/desktop/client_instance.h"
 #include "client/desktop/desktop_notification.h"
+#include "client/joining/game_launcher.h"
 #include "client/settings/language.h"
 #include "client/settings/settings_store.h"
 #include "common/app_folder.h"
@@ -58,14 +59,12 @@ int startGame(const catalogue::ServerRow &row, const std::optional<QString> &pas
     const QString path = executablePath(row);
     std::optional<EarlyEnd> ended;
     QEventLoop watch;
-    const LaunchOutcome outcome =
-        ProcessLauncher(settings::currentWineCommand)
-            .LaunchExecutable(path,
-                              catalogue::parameterString(row, site, password.value_or(QString())),
-                              [&ended, &watch](const EarlyEnd &end) {
-                                  ended = end;
-                                  watch.quit();
-                              });
+    const LaunchOutcome outcome = playersLauncher().LaunchExecutable(
+        path, catalogue::parameterString(row, site, password.value_or(QString())),
+        [&ended, &watch](const EarlyEnd &end) {
+            ended = end;
+            watch.quit();
+        });
     if (outcome != LaunchOutcome::Started)
         return startFailed(path, launchReason(outcome));
     QTimer::singleShot(EarlyEndWindow, &watch, &QEventLoop::quit);

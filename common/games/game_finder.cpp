@@ -45,6 +45,32 @@ QList<FoundGame> withoutRepeats(const QList<FoundGame> &games) {
     return kept;
 }
 
+std::optional<OwnedFolder> innermostOwner(const QList<OwnedFolder> &folders, const QString &file) {
+    const QString real = realPath(file);
+    std::optional<OwnedFolder> owner;
+    qsizetype ownerDepth = -1;
+    for (const OwnedFolder &folder : folders) {
+        const QString realFolder = realPath(folder.folder);
+        if ((holds(realFolder, real) || holds(folder.folder, file)) &&
+            realFolder.size() > ownerDepth) {
+            owner = folder;
+            ownerDepth = realFolder.size();
+        }
+    }
+    return owner;
+}
+
+// Everything but the prefixes' registries, in the order of the sources.
+Finds launcherFinds(const Places &places) {
+    Finds finds;
+    finds.append(findSteamGames(places));
+    finds.append(findNativeGames(places));
+    finds.append(findLutrisGames(places));
+    finds.append(findHeroicGames(places));
+    finds.append(findBottlesGames(places));
+    return finds;
+}
+
 } // namespace
 
 QList<FoundGame> FoundGames::forField(int n) const {
@@ -56,26 +82,17 @@ QList<FoundGame> FoundGames::forField(int n) const {
 }
 
 std::optional<OwnedFolder> FoundGames::ownerOf(const QString &file) const {
-    const QString real = realPath(file);
-    std::optional<OwnedFolder> owner;
-    for (const OwnedFolder &folder : folders) {
-        const QString realFolder = realPath(folder.folder);
-        if ((holds(realFolder, real) || holds(folder.folder, file)) &&
-            (!owner || realFolder.size() > realPath(owner->folder).size()))
-            owner = folder;
-    }
-    return owner;
+    return innermostOwner(folders, file);
 }
 
 FoundGames findGames(const Places &places) {
-    Finds finds;
-    finds.append(findSteamGames(places));
-    finds.append(findNativeGames(places));
-    finds.append(findLutrisGames(places));
-    finds.append(findHeroicGames(places));
-    finds.append(findBottlesGames(places));
+    Finds finds = launcherFinds(places);
     finds.append(findPrefixGames(places, prefixesOf(finds.folders)));
     return {withoutRepeats(finds.games), finds.folders};
+}
+
+std::optional<OwnedFolder> findOwnerOf(const QString &file, const Places &places) {
+    return innermostOwner(launcherFinds(places).folders, file);
 }
 
 } // namespace vorbix::games

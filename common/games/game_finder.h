@@ -23,4 +23,8 @@ struct FoundGames {
 // unreadable or malformed gives nothing for that source.
 FoundGames findGames(const Places &places);
 
+// The owner of file among the folders that the launchers own (Steam, Lutris, Heroic,
+// Bottles), without reading any prefix's registry: what a join needs.
+std::optional<OwnedFolder> findOwnerOf(const QString &file, const Places &places);
+
 } // namespace vorbix::games
