@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/games/found_game.h"
 #include "common/site_config.h"
 
 #include <QString>
@@ -34,6 +35,9 @@ struct ClientServices {
     CuePlayer &cuePlayer;
     Beeper &beeper;
     WebViewFactory &webViews;
+    // Where the player's launchers keep their records: the games found there fill
+    // the settings window's empty path fields.
+    games::Places gamePlaces;
 };
 
 // The eleven windows of the client, created in this order and alive for the whole run.

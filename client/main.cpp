@@ -1,5 +1,6 @@
 #include "client/client_app.h"
 #include "client/commands/command_line.h"
+#include "client/commands/find_games_command.h"
 #include "client/commands/join_command.h"
 #include "client/commands/status_command.h"
 #include "client/desktop/client_instance.h"
@@ -24,6 +25,8 @@ int main(int argc, char **argv) {
     // A command of its own ends before the web engine or any window is set up.
     if (const auto status = vorbix::statusCommand(argc, argv))
         return vorbix::runStatusCommand(argc, argv, *status);
+    if (const auto find = vorbix::findGamesCommand(vorbix::commandLineArguments(argc, argv)))
+        return vorbix::runFindGamesCommand(argc, argv, *find);
     if (vorbix::isJoinCommand(argc, argv))
         return vorbix::runJoinCommand(argc, argv);
     // The windows' class, whatever name started the program: the desktop entry's
@@ -50,7 +53,7 @@ int main(int argc, char **argv) {
     vorbix::WidgetBeeper beeper;
     vorbix::WebEngineViewFactory webViews;
     vorbix::Client client({vorbix::SiteConfig::load(vorbix::AppFolder::file("site.ini")), launcher,
-                           browser, cues, beeper, webViews});
+                           browser, cues, beeper, webViews, vorbix::games::Places::ofThisUser()});
     // The start-up window is on screen first; the other windows are made behind it.
     client.createStartupWindow();
     client.windows().startup->showAtOnce();

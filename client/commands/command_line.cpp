@@ -10,13 +10,15 @@ namespace vorbix {
 namespace {
 
 const QString StatusOption = QStringLiteral("--status");
+const QString FindGamesOption = QStringLiteral("--find-games");
 
 bool isHelp(const QString &argument) {
     return argument == QStringLiteral("--help") || argument == QStringLiteral("-h");
 }
 
 QByteArray usageText() {
-    return "Usage: Vorbix [--status [--json] | --join <server> [--password <text>] | --help]\n"
+    return "Usage: Vorbix [--status [--json] | --join <server> [--password <text>] |\n"
+           "              --find-games [--json] | --help]\n"
            "\n"
            "Without options Vorbix starts the launcher.\n"
            "  --status              asks every server of the list once and prints a table\n"
@@ -24,6 +26,10 @@ QByteArray usageText() {
            "  --join <server>       starts that server's game as its join button does;\n"
            "                        <server> is the caption of its row\n"
            "  --password <text>     with --join: the password of a password row\n"
+           "  --find-games          prints, for each path of the settings, the game found on\n"
+           "                        this computer, where it comes from and how a join\n"
+           "                        starts it\n"
+           "  --find-games --json   the same as JSON, with every install found\n"
            "  --help                prints this text\n"
            "\n"
            "Servers: " +
@@ -39,7 +45,7 @@ CommandLineCheck checkCommandLine(const QStringList &arguments) {
         return {};
     if (std::any_of(arguments.begin(), arguments.end(), isHelp))
         return {Verdict::Help, {}};
-    if (arguments.first() == StatusOption)
+    if (arguments.first() == StatusOption || arguments.first() == FindGamesOption)
         return {};
     const QString &first = arguments.first();
     return {Verdict::Wrong, first.startsWith(u'-')

@@ -1,6 +1,7 @@
 #include "client/windows/settings_window.h"
 
 #include "client/client_app.h"
+#include "client/settings/language.h"
 #include "client/settings/settings_store.h"
 #include "client/windows/ini_error_box.h"
 #include "client/windows/main_window.h"
@@ -13,12 +14,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QUrl>
 
 #include <algorithm>
 #include <iterator>
@@ -33,6 +37,8 @@ constexpr int ButtonLeft = 240;
 constexpr QSize ButtonSize{50, 17};
 constexpr QSize IconSize{16, 16};
 constexpr qreal MainOpacity = 220 / 255.0;
+constexpr int RowRight = ButtonLeft + 50;
+constexpr int OriginGap = 6;
 
 struct PathRow {
     int captionTop;
@@ -107,6 +113,20 @@ void showDescriptionsAsWritten(QFileDialog *dialog, const QStringList &descripti
         types->setItemText(i, descriptions[i]);
 }
 
+// Where the field's found game comes from: small, grey, right of the row's caption.
+QLabel *addOriginLabel(QWidget *parent, const PathRow &row, int left) {
+    auto *origin = new QLabel(parent);
+    origin->setObjectName(QStringLiteral("StaticText%1Origin").arg(row.n));
+    origin->setTextFormat(Qt::PlainText);
+    origin->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+    QFont small = parent->font();
+    small.setPointSize(7);
+    origin->setFont(small);
+    setColours(origin, Qt::black, QColor(180, 180, 180));
+    origin->setGeometry(left, row.captionTop, RowRight - left, row.fieldTop - row.captionTop - 1);
+    return origin;
+}
+
 const PathRow &pathRow(int n) {
     return *std::find_if(std::begin(PathRows), std::end(PathRows),
                          [n](const PathRow &row) { return row.n == n; });
@@ -178,8 +198,11 @@ void TForm5::addPathRows() {
                         QString::fromLatin1(row.icon));
             captionLeft += IconSize.width() + 4;
         }
-        addText(this, QString::fromUtf8(row.caption), {captionLeft, row.captionTop}, captionFont,
-                QString::fromLatin1(row.captionName));
+        const QLabel *caption =
+            addText(this, QString::fromUtf8(row.caption), {captionLeft, row.captionTop},
+                    captionFont, QString::fromLatin1(row.captionName));
+        origins_[static_cast<std::size_t>(row.n)] =
+            addOriginLabel(this, row, caption->geometry().right() + OriginGap);
 
         auto *field = new QLabel(settings::Placeholder, this);
         field->setObjectName(QStringLiteral("StaticText%1").arg(row.n));
@@ -241,14 +264,70 @@ QFileDialog *TForm5::openDialog(int n) {
     return dialog;
 }
 
+QLabel *TForm5::originLabel(int n) const {
+    return origins_.at(static_cast<std::size_t>(n));
+}
+
 void TForm5::browse(int n) {
     QFileDialog *dialog = openDialog(n);
     QLabel *field = pathField(n);
     dialog->selectNameFilter(dialog->nameFilters().value(0));
-    dialog->selectFile(field->text());
+    presetDialog(dialog, n);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
     field->setText(dialog->selectedFiles().constFirst());
+    showOrigin(n);
+}
+
+// Where games were found for the row, the dialog starts in the folder of the one the
+// field shows (else the first found) with its file chosen, and lists the folders of
+// all of them beside, so that another is one click away. Elsewhere it starts at the
+// field's own path, as ever.
+void TForm5::presetDialog(QFileDialog *dialog, int n) {
+    const QString shown = pathField(n)->text();
+    const QList<games::FoundGame> installs = found_.forField(n);
+    if (installs.isEmpty()) {
+        dialog->selectFile(shown);
+        return;
+    }
+    QList<QUrl> places = {QUrl::fromLocalFile(QDir::homePath()), QUrl::fromLocalFile("/")};
+    QString start = installs.constFirst().path;
+    for (const games::FoundGame &install : installs) {
+        places << QUrl::fromLocalFile(QFileInfo(install.path).absolutePath());
+        if (install.path == shown)
+            start = shown;
+    }
+    dialog->setSidebarUrls(places);
+    dialog->setDirectory(QFileInfo(start).absolutePath());
+    dialog->selectFile(QFileInfo(start).fileName());
+}
+
+// A field that still shows the placeholder shows the first game found for it; a path
+// the player chose stays, found or not. Nothing is written before a save.
+void TForm5::showFoundGames() {
+    found_ = games::findGames(client_.services().gamePlaces);
+    for (const PathRow &row : PathRows) {
+        QLabel *field = pathField(row.n);
+        const QList<games::FoundGame> installs = found_.forField(row.n);
+        if (field->text() == settings::Placeholder && !installs.isEmpty())
+            field->setText(installs.constFirst().path);
+        showOrigin(row.n);
+    }
+}
+
+void TForm5::showOrigin(int n) {
+    const QString shown = pathField(n)->text();
+    const bool english = activeLanguage(client_) == language::Language::English;
+    QString origin;
+    for (const games::FoundGame &install : found_.forField(n))
+        if (install.path == shown) {
+            origin = english ? install.origin.english : install.origin.czech;
+            break;
+        }
+    QLabel *label = originLabel(n);
+    label->setText(label->fontMetrics().elidedText(origin, Qt::ElideMiddle, label->width()));
+    label->setToolTip(origin);
+    pathField(n)->setToolTip(shown == settings::Placeholder ? QString() : shown);
 }
 
 void TForm5::loadFromFile(const std::function<void()> &afterFirstFourPaths) {
@@ -283,6 +362,7 @@ void TForm5::Image1Click() {
 
 // Centred on the main window, or on the screen while that is not yet shown.
 void TForm5::showEvent(QShowEvent *event) {
+    showFoundGames();
     QWidget *main = parentWidget();
     QRect around = main && main->isVisible() ? main->frameGeometry() : QRect();
     if (around.isEmpty() && screen())

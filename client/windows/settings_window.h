@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/games/game_finder.h"
+
 #include <QDialog>
 
 #include <array>
@@ -37,6 +39,8 @@ public:
 
     // The path field StaticTextn.
     QLabel *pathField(int n) const;
+    // Beside the caption of path field n: where its found game comes from, or nothing.
+    QLabel *originLabel(int n) const;
 
     // The start-up load: data.dat into the controls, the options applied;
     // afterFirstFourPaths runs between the first four paths and the rest.
@@ -60,9 +64,14 @@ private:
     void addSaveButton();
     QCheckBox *addOption(int top, const QString &caption, const QString &name);
     QFileDialog *openDialog(int n);
+    void showFoundGames();
+    void showOrigin(int n);
+    void presetDialog(QFileDialog *dialog, int n);
 
     Client &client_;
     std::array<QFileDialog *, 10> dialogs_{}; // by row number n; built on first use
+    std::array<QLabel *, 10> origins_{};      // by row number n
+    games::FoundGames found_;                 // as the window was last shown
     Picture *Image3 = nullptr;
 };
 

@@ -70,6 +70,17 @@ const QList<KnownGame> &knownGames() {
     return games;
 }
 
+QString fieldTitle(int n) {
+    if (n == field::CallOfDuty2v10)
+        return QStringLiteral("Call of Duty 2 1.0");
+    if (n == field::CallOfDuty2v13)
+        return QStringLiteral("Call of Duty 2 1.3");
+    for (const KnownGame &game : knownGames())
+        if (game.field == n)
+            return game.title;
+    return QString();
+}
+
 const KnownGame *gameOfSteamApp(int appId) {
     for (const KnownGame &game : knownGames())
         if (game.steamAppId != 0 && game.steamAppId == appId)

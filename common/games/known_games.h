@@ -43,6 +43,8 @@ struct KnownGame {
 
 // In the order of the path fields.
 const QList<KnownGame> &knownGames();
+// What path field n holds, in words: "Call of Duty 2 1.3".
+QString fieldTitle(int n);
 const KnownGame *gameOfSteamApp(int appId);
 
 // The field of a Call of Duty 2 executable by its file version (1.0 or 1.3), or 0

@@ -131,7 +131,8 @@ protected:
     ClientServices clientServices() override {
         ClientServices services = ClientFixture::clientServices();
         return ClientServices{services.site,      launcher,        services.browser,
-                              services.cuePlayer, services.beeper, services.webViews};
+                              services.cuePlayer, services.beeper, services.webViews,
+                              services.gamePlaces};
     }
 
     ProcessLauncher launcher{settings::currentWineCommand};

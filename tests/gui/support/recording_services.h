@@ -6,6 +6,7 @@
 #include "common/launcher.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <functional>
@@ -110,6 +111,9 @@ struct RecordingServices {
     RecordingCuePlayer cues;
     RecordingBeeper beeper;
     RecordingWebViewFactory webViews;
+    // A home of the test's own, empty unless a test lays games out in it: no test
+    // reads the real home's launchers.
+    QTemporaryDir home;
 
     static SiteConfig testSite();
     ClientServices services(const SiteConfig &site = testSite());
