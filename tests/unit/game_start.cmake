@@ -1,0 +1,2 @@
+vorbix_add_test(NAME game_start_test KIND unit MAIN core
+                SOURCES ${CMAKE_CURRENT_LIST_DIR}/game_start_test.cpp)

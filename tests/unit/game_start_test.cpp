@@ -1,0 +1,202 @@
+// Found games start the way their owners start them: real processes, with the recorder
+// standing in for Steam, Flatpak, Snap, an owner's Wine build and a native game.
+
+#include "common/games/game_start.h"
+#include "tests/support/recorder_log.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vorbix::games {
+namespace {
+
+using testing::RecorderLog;
+using testing::RecorderRecord;
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+void installRecorder(const QString &path) {
+    QDir().mkpath(QFileInfo(path).path());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VORBIX_RECORDER), path)) << path.toStdString();
+    ASSERT_TRUE(
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+class GameStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        savedPath = qgetenv("PATH");
+        // Only our own programs: a Steam of this machine must not answer.
+        qputenv("PATH", QFile::encodeName(at("bin")));
+        log.exportToEnvironment();
+    }
+    void TearDown() override {
+        qputenv("PATH", savedPath);
+        qunsetenv(RecorderLog::EnvironmentVariable);
+    }
+
+    QString at(const QString &relative) const { return dir.filePath(relative); }
+
+    // The one record of a join of file through start.
+    RecorderRecord joined(const Start &start, const QString &file, const QString &parameters) {
+        ProcessLauncher launcher({},
+                                 [&](const QString &owned, const QString &words,
+                                     const QString &wine) -> std::optional<LaunchPlan> {
+                                     return planStart(start, owned, words, wine);
+                                 });
+        EXPECT_EQ(launcher.LaunchExecutable(file, parameters), LaunchOutcome::Started);
+        const std::vector<RecorderRecord> records = log.waitFor(1);
+        return records.empty() ? RecorderRecord{} : records.front();
+    }
+
+    QTemporaryDir dir;
+    RecorderLog log{dir.filePath("records.jsonl")};
+    QByteArray savedPath;
+};
+
+TEST_F(GameStart, SteamGamesStartThroughTheSteamThatOwnsThem) {
+    struct Case {
+        const char *label;
+        const char *command;
+        QStringList words;
+        QStringList args;
+    };
+    const Case cases[] = {
+        {"native Steam",
+         "steam",
+         {"-applaunch", "10"},
+         {"-applaunch", "10", "-game", "cstrike", "+connect", "cs.tarnhold.example:27015"}},
+        {"Flatpak Steam",
+         "flatpak",
+         {"run", "com.valvesoftware.Steam", "-applaunch", "10"},
+         {"run", "com.valvesoftware.Steam", "-applaunch", "10", "-game", "cstrike", "+connect",
+          "cs.tarnhold.example:27015"}},
+        {"Snap Steam",
+         "snap",
+         {"run", "steam", "-applaunch", "10"},
+         {"run", "steam", "-applaunch", "10", "-game", "cstrike", "+connect",
+          "cs.tarnhold.example:27015"}},
+    };
+    // The game's own file is never started: it need not even be executable.
+    const QString game = at("Steam/steamapps/common/Half-Life/hl_linux");
+    writeFile(game, "\x7f"
+                    "ELF");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        installRecorder(at("bin/") + c.command);
+        const RecorderRecord record = joined({Start::Way::Steam, c.command, c.words, {}, {}}, game,
+                                             "-game cstrike +connect cs.tarnhold.example:27015");
+        EXPECT_EQ(record.program, at("bin/") + c.command);
+        EXPECT_EQ(record.args, c.args);
+        EXPECT_TRUE(record.winePrefix.isEmpty());
+        QFile::remove(at("bin/") + c.command);
+        QFile::remove(log.path());
+    }
+}
+
+TEST_F(GameStart, WithoutSteamTheJoinSaysSo) {
+    const QString game = at("Steam/steamapps/common/Call of Duty 2/CoD2MP_s.exe");
+    writeFile(game, "MZ");
+    const LaunchPlan plan = planStart({Start::Way::Steam, "steam", {"-applaunch", "2630"}, {}, {}},
+                                      game, "+connect h:1", QString());
+    EXPECT_EQ(plan.outcome, LaunchOutcome::SteamMissing);
+    EXPECT_EQ(launchReason(plan.outcome).english,
+              "The game is in a Steam library, and Steam was not found. Install Steam or choose "
+              "the path again.");
+}
+
+// An owner's Wine build and prefix, and Proton's "run" before the game's file.
+TEST_F(GameStart, WineGamesStartWithTheirOwnersWineAndPrefix) {
+    const QString wine = at("lutris/runners/wine/lutris-7.2-2-x86_64/bin/wine");
+    installRecorder(wine);
+    const QString prefix = at("Games/ut2004");
+    const QString game = prefix + "/drive_c/UT2004/System/UT2004.exe";
+    writeFile(game, "MZ");
+
+    RecorderRecord record =
+        joined({Start::Way::Wine, wine, {}, prefix, {}}, game, "ut.tarnhold.example:8778");
+    EXPECT_EQ(record.program, wine);
+    EXPECT_EQ(record.args, QStringList({game, "ut.tarnhold.example:8778"}));
+    EXPECT_EQ(record.cwd, prefix + "/drive_c/UT2004/System");
+    EXPECT_EQ(record.winePrefix, prefix);
+
+    QFile::remove(log.path());
+    record = joined({Start::Way::Wine, wine, {"run"}, prefix + "/pfx", {}}, game, "a:1 b");
+    EXPECT_EQ(record.args, QStringList({"run", game, "a:1", "b"}));
+    EXPECT_EQ(record.winePrefix, prefix + "/pfx");
+}
+
+// An owner that names no Wine build of its own: the player's choice from data.dat.
+TEST_F(GameStart, AWineGameWithoutABuildOfItsOwnTakesThePlayersWine) {
+    installRecorder(at("opt/wine-staging/bin/wine"));
+    const QString game = at("Bottles/Games/drive_c/AvP2/lithtech.exe");
+    writeFile(game, "MZ");
+    const LaunchPlan plan = planStart({Start::Way::Wine,
+                                       {},
+                                       {},
+                                       at("Bottles/Games"),
+                                       {{"STEAM_COMPAT_DATA_PATH", at("Bottles")}}},
+                                      game, "+gsa 1", at("opt/wine-staging/bin/wine"));
+    ASSERT_EQ(plan.outcome, LaunchOutcome::Started);
+    EXPECT_EQ(plan.program, at("opt/wine-staging/bin/wine"));
+    EXPECT_EQ(plan.arguments, QStringList({game, "+gsa", "1"}));
+    EXPECT_EQ(plan.winePrefix, at("Bottles/Games"));
+    const QList<QPair<QString, QString>> environment{{"STEAM_COMPAT_DATA_PATH", at("Bottles")}};
+    EXPECT_EQ(plan.environment, environment);
+    EXPECT_TRUE(plan.throughWine);
+
+    EXPECT_EQ(planStart({Start::Way::Wine, at("gone/bin/wine"), {}, {}, {}}, game, "", {}).outcome,
+              LaunchOutcome::WineMissing);
+}
+
+TEST_F(GameStart, NativeBuildsStartDirectlyInTheirOwnFolder) {
+    const QString game = at("OldUnreal/UT2004/System/UT2004");
+    installRecorder(game);
+    const RecorderRecord record = joined({}, game, "ut.tarnhold.example:8778");
+    EXPECT_EQ(record.program, game);
+    EXPECT_EQ(record.args, QStringList({"ut.tarnhold.example:8778"}));
+    EXPECT_EQ(record.cwd, at("OldUnreal/UT2004/System"));
+
+    writeFile(at("OldUnreal/UT/System64/ut-bin-amd64"), "not executable");
+    EXPECT_EQ(planStart({}, at("OldUnreal/UT/System64/ut-bin-amd64"), "", {}).outcome,
+              LaunchOutcome::NotExecutable);
+}
+
+TEST(DescribeStart, InWordsAsAPlayerWouldTypeIt) {
+    struct Case {
+        Start start;
+        const char *file;
+        const char *words;
+    };
+    const Case cases[] = {
+        {{Start::Way::Steam, "steam", {"-applaunch", "10"}, {}, {}},
+         "/s/hl_linux",
+         "steam -applaunch 10 <parameters>"},
+        {{Start::Way::Wine, "/l/wine", {}, "/g/ut", {}},
+         "/g/ut/drive_c/UT2004.exe",
+         "WINEPREFIX=/g/ut /l/wine /g/ut/drive_c/UT2004.exe <parameters>"},
+        {{Start::Way::Wine, "/h/proton", {"run"}, "/p/pfx", {{"STEAM_COMPAT_DATA_PATH", "/p"}}},
+         "/p/pfx/drive_c/CoDMP.exe",
+         "STEAM_COMPAT_DATA_PATH=/p WINEPREFIX=/p/pfx /h/proton run /p/pfx/drive_c/CoDMP.exe "
+         "<parameters>"},
+        {{Start::Way::Wine, {}, {}, "/h/.wine", {}},
+         "/h/.wine/drive_c/AvP2/lithtech.exe",
+         "WINEPREFIX=/h/.wine wine /h/.wine/drive_c/AvP2/lithtech.exe <parameters>"},
+        {{}, "/h/ut/System/UT2004", "/h/ut/System/UT2004 <parameters>"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(describeStart(c.start, c.file), c.words);
+}
+
+} // namespace
+} // namespace vorbix::games
