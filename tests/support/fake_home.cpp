@@ -1,0 +1,207 @@
+#include "tests/support/fake_home.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <stdexcept>
+
+namespace vorbix::testing {
+
+namespace {
+
+// The header that Wine writes at the top of a prefix's system.reg.
+const QByteArray SystemRegHeader = "WINE REGISTRY Version 2\n"
+                                   ";; All keys relative to \\\\Machine\n"
+                                   "\n"
+                                   "#arch=win64\n"
+                                   "\n";
+
+// The executable's first bytes: enough for a file that is only looked at.
+const QByteArray WindowsProgram = "MZ\x90";
+
+} // namespace
+
+FakeHome::FakeHome(QString home)
+    : home_(std::move(home)) {}
+
+QString FakeHome::at(const QString &relative) const {
+    return home_ + QLatin1Char('/') + relative;
+}
+
+void FakeHome::write(const QString &relative, const QByteArray &bytes) const {
+    const QString path = at(relative);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+void FakeHome::makeExecutable(const QString &relative) const {
+    QFile::setPermissions(at(relative), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void FakeHome::link(const QString &relative, const QString &target) const {
+    QDir().mkpath(QFileInfo(at(relative)).path());
+    QFile::link(target, at(relative));
+}
+
+void FakeHome::layOutEveryLauncher() {
+    layOutSteam();
+    layOutOldUnreal();
+    layOutLutris();
+    layOutHeroic();
+    layOutBottles();
+    layOutWine();
+}
+
+// Counter-Strike in the main library; Call of Duty 2 in a second one on another disk;
+// Unreal Tournament's manifest says it still needs an update, so it is no game found.
+void FakeHome::layOutSteam() {
+    const QString root = at(".local/share/Steam");
+    const QString second = at("Disks/Games/SteamLibrary");
+    link(".steam/steam", root);
+    link(".steam/root", root);
+    write(".local/share/Steam/steamapps/libraryfolders.vdf",
+          "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + root.toUtf8() +
+              "\"\n\t\t\"label\"\t\t\"\"\n\t\t\"contentid\"\t\t\"8115408536419413447\"\n"
+              "\t\t\"totalsize\"\t\t\"0\"\n\t\t\"update_clean_bytes_tally\"\t\t\"0\"\n"
+              "\t\t\"time_last_update_corruption\"\t\t\"0\"\n\t\t\"apps\"\n\t\t{\n"
+              "\t\t\t\"10\"\t\t\"21651742\"\n\t\t\t\"13240\"\t\t\"61209213\"\n\t\t}\n\t}\n"
+              "\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" +
+              second.toUtf8() +
+              "\"\n\t\t\"label\"\t\t\"\"\n\t\t\"contentid\"\t\t\"3320473813372218146\"\n"
+              "\t\t\"totalsize\"\t\t\"500107862016\"\n\t\t\"apps\"\n\t\t{\n"
+              "\t\t\t\"2630\"\t\t\"4395749377\"\n\t\t}\n\t}\n}\n");
+    const auto manifest = [](const char *appId, const char *name, const char *installDir,
+                             const char *stateFlags) {
+        return QByteArray("\"AppState\"\n{\n\t\"appid\"\t\t\"") + appId +
+               "\"\n\t\"universe\"\t\t\"1\"\n\t\"LauncherPath\"\t\t\"/home/p/.local/share/Steam/"
+               "ubuntu12_32/steam\"\n\t\"name\"\t\t\"" +
+               name + "\"\n\t\"StateFlags\"\t\t\"" + stateFlags + "\"\n\t\"installdir\"\t\t\"" +
+               installDir +
+               "\"\n\t\"LastUpdated\"\t\t\"1700000000\"\n\t\"SizeOnDisk\"\t\t\"21651742\"\n"
+               "\t\"buildid\"\t\t\"5799761\"\n\t\"LastOwner\"\t\t\"76561197960287930\"\n"
+               "\t\"AutoUpdateBehavior\"\t\t\"0\"\n\t\"AllowOtherDownloadsWhileRunning\"\t\t\"0\"\n"
+               "\t\"InstalledDepots\"\n\t{\n\t\t\"11\"\n\t\t{\n\t\t\t\"manifest\"\t\t"
+               "\"3340765326488366213\"\n\t\t\t\"size\"\t\t\"21651742\"\n\t\t}\n\t}\n}\n";
+    };
+    write(".local/share/Steam/steamapps/appmanifest_10.acf",
+          manifest("10", "Counter-Strike", "Half-Life", "4"));
+    write(".local/share/Steam/steamapps/common/Half-Life/hl_linux", "\x7f"
+                                                                    "ELF");
+    write(".local/share/Steam/steamapps/common/Half-Life/cstrike/liblist.gam", "game \"CS\"\n");
+    write(".local/share/Steam/steamapps/appmanifest_13240.acf",
+          manifest("13240", "Unreal Tournament: Game of the Year Edition", "Unreal Tournament",
+                   "1026"));
+    write(".local/share/Steam/steamapps/common/Unreal Tournament/System/UnrealTournament.exe",
+          WindowsProgram);
+    write("Disks/Games/SteamLibrary/steamapps/appmanifest_2630.acf",
+          manifest("2630", "Call of Duty 2", "Call of Duty 2", "4"));
+    write("Disks/Games/SteamLibrary/steamapps/common/Call of Duty 2/CoD2MP_s.exe", WindowsProgram);
+}
+
+// The community installer's native Unreal Tournament.
+void FakeHome::layOutOldUnreal() {
+    write(".local/share/OldUnreal/UnrealTournament/System64/ut-bin-amd64", "\x7f"
+                                                                           "ELF");
+    makeExecutable(".local/share/OldUnreal/UnrealTournament/System64/ut-bin-amd64");
+}
+
+// Unreal Tournament 2004 in a prefix of its own, with the Wine build its YAML names.
+void FakeHome::layOutLutris() {
+    const QString prefix = at("Games/unreal-tournament-2004");
+    write(".local/share/lutris/runners/wine/lutris-7.2-2-x86_64/bin/wine", "#!/bin/sh\n");
+    makeExecutable(".local/share/lutris/runners/wine/lutris-7.2-2-x86_64/bin/wine");
+    write("Games/unreal-tournament-2004/system.reg", SystemRegHeader);
+    write("Games/unreal-tournament-2004/drive_c/UT2004/System/UT2004.exe", WindowsProgram);
+    write(".config/lutris/games/unreal-tournament-2004-1700000000.yml",
+          "game:\n  exe: " + prefix.toUtf8() +
+              "/drive_c/UT2004/System/UT2004.exe\n  prefix: " + prefix.toUtf8() +
+              "\n  arch: win64\nsystem: {}\nwine:\n  version: lutris-7.2-2-x86_64\n");
+    QDir().mkpath(at(".local/share/lutris"));
+    const QString connection = QStringLiteral("fake-home-lutris");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(at(".local/share/lutris/pga.db"));
+        if (!db.open())
+            throw std::runtime_error("cannot make pga.db");
+        QSqlQuery query(db);
+        query.exec(QStringLiteral(
+            "CREATE TABLE games (id INTEGER PRIMARY KEY, name TEXT, slug TEXT, installer_slug "
+            "TEXT, parent_slug TEXT, platform TEXT, runner TEXT, executable TEXT, directory TEXT, "
+            "updated DATETIME, lastplayed INTEGER, installed INTEGER, installed_at INTEGER, year "
+            "INTEGER, configpath TEXT, has_custom_banner INTEGER, has_custom_icon INTEGER, "
+            "has_custom_coverart_big INTEGER, playtime REAL, hidden INTEGER, service TEXT, "
+            "service_id TEXT, discord_id TEXT)"));
+        query.exec(QStringLiteral(
+                       "INSERT INTO games (name, slug, installer_slug, platform, runner, "
+                       "directory, installed, installed_at, year, configpath, playtime, hidden) "
+                       "VALUES ('Unreal Tournament 2004', 'unreal-tournament-2004', "
+                       "'unreal-tournament-2004-cd', 'Windows', 'wine', '%1', 1, 1700000000, "
+                       "2004, 'unreal-tournament-2004-1700000000', 0.0, 0)")
+                       .arg(prefix));
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+// Unreal Tournament from GOG, through Heroic, in a Proton prefix.
+void FakeHome::layOutHeroic() {
+    const QString install = at("Games/Heroic/Unreal Tournament GOTY");
+    write("Games/Heroic/Unreal Tournament GOTY/System/UnrealTournament.exe", WindowsProgram);
+    write(".config/heroic/gog_store/installed.json",
+          "{\"installed\":[{\"platform\":\"windows\",\"executable\":\"\",\"install_path\":\"" +
+              install.toUtf8() +
+              "\",\"install_size\":\"561.32 MiB\",\"is_dlc\":false,\"version\":\"469d\","
+              "\"appName\":\"1207658691\",\"installedWith\":\"gog-dl\",\"language\":\"en-US\","
+              "\"versionEtag\":\"\\\"4031230231\\\"\"}]}");
+    write(".config/heroic/GamesConfig/1207658691.json",
+          "{\"1207658691\":{\"autoInstallDxvk\":true,\"winePrefix\":\"" +
+              at("Games/Heroic/Prefixes/default/Unreal Tournament GOTY").toUtf8() +
+              "\",\"wineVersion\":{\"bin\":\"" +
+              at(".config/heroic/tools/proton/GE-Proton8-26/proton").toUtf8() +
+              "\",\"name\":\"Proton - GE-Proton8-26\",\"type\":\"proton\"}}}");
+    write(".config/heroic/tools/proton/GE-Proton8-26/proton", "#!/usr/bin/env python3\n");
+    makeExecutable(".config/heroic/tools/proton/GE-Proton8-26/proton");
+    write("Games/Heroic/Prefixes/default/Unreal Tournament GOTY/pfx/system.reg", SystemRegHeader);
+    QDir().mkpath(at("Games/Heroic/Prefixes/default/Unreal Tournament GOTY/pfx/drive_c"));
+}
+
+// Ventrilo in a bottle of the system's Wine.
+void FakeHome::layOutBottles() {
+    const QString bottle = at(".local/share/bottles/bottles/Voice");
+    write(".local/share/bottles/bottles/Voice/system.reg", SystemRegHeader);
+    write(".local/share/bottles/bottles/Voice/drive_c/Program Files/Ventrilo/Ventrilo.exe",
+          WindowsProgram);
+    write(".local/share/bottles/bottles/Voice/bottle.yml",
+          "Arch: win64\nCustom_Path: false\nDLL_Overrides: {}\nEnvironment: Application\n"
+          "External_Programs:\n  5a2b7c40-0f1e-4c1a-9d6e-3f3a1b2c4d5e:\n    arguments: ''\n"
+          "    executable: Ventrilo.exe\n    folder: " +
+              bottle.toUtf8() +
+              "/drive_c/Program Files/Ventrilo\n    id: 5a2b7c40-0f1e-4c1a-9d6e-3f3a1b2c4d5e\n"
+              "    name: Ventrilo\n    path: " +
+              bottle.toUtf8() +
+              "/drive_c/Program Files/Ventrilo/Ventrilo.exe\nName: Voice\nPath: Voice\n"
+              "Runner: sys-wine-8.0\nVersioning: false\nWindows: win10\n");
+}
+
+// The registry that the games' own installers wrote, as Wine stores it.
+void FakeHome::layOutWine() {
+    write(".wine/system.reg",
+          SystemRegHeader +
+              "[Software\\\\Wow6432Node\\\\Activision\\\\Call of Duty] 1700000000\n"
+              "#time=1da1b2c3d4e5f60\n"
+              "\"InstallPath\"=\"C:\\\\Program Files (x86)\\\\Call of Duty\"\n"
+              "\"Version\"=\"1.5\"\n\n"
+              "[Software\\\\Wow6432Node\\\\Monolith Productions\\\\Aliens vs. Predator 2\\\\1.0] "
+              "1700000000\n"
+              "#time=1da1b2c3d4e5f61\n"
+              "\"InstallDir\"=\"C:\\\\Hry\\\\Aliens vs. Predator 2\"\n\n");
+    write(".wine/drive_c/Program Files (x86)/Call of Duty/CoDMP.exe", WindowsProgram);
+    write(".wine/drive_c/Hry/Aliens vs. Predator 2/lithtech.exe", WindowsProgram);
+    link(".wine/dosdevices/c:", "../drive_c");
+}
+
+} // namespace vorbix::testing
