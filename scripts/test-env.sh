@@ -4,6 +4,12 @@
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:new_delete_type_mismatch=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+# No test reads the home of the machine it runs on: the launchers' records there
+# (Steam, Lutris, Wine prefixes) would change what the client finds. Tests that need
+# a home lay one out themselves.
+vorbix_test_home=$(mktemp -d "${TMPDIR:-/tmp}/vorbix-test-home.XXXXXX")
+export HOME="$vorbix_test_home"
+
 # A PulseAudio daemon with a null sink gives the sound tests a real audio device that
 # nobody hears. It runs in a runtime folder of our own, once per user: sourcing this
 # again reuses it. Without pulseaudio nothing happens and the sound tests say so.

@@ -6,6 +6,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${VORBIX_TEST_BUILD:-$top/build-test}
 "$top/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DVORBIX_TESTS=ON -DVORBIX_SANITIZE=ON
 source "$top/scripts/test-env.sh"
+trap 'rm -rf "$vorbix_test_home"' EXIT
 # A session bus of their own: without one, Qt's D-Bus clients fork to launch one,
 # and a fork inside a sanitized, threaded process can hang on the sanitizer's locks.
 dbus-run-session -- ctest --test-dir "$build" --output-on-failure -j2 "$@"

@@ -43,6 +43,10 @@ protected:
     void startClient() {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("QT_QPA_PLATFORM");
+        // A home of the test's own: the games found there are the test's, never this
+        // machine's.
+        QDir().mkpath(home);
+        environment.insert("HOME", home);
         client.setProcessEnvironment(environment);
         client.setWorkingDirectory(dir.path()); // the client must find its folder by itself
         client.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -54,6 +58,7 @@ protected:
 
     QTemporaryDir dir;
     QString app, siteRoot;
+    QString home = dir.filePath("home");
     QProcess site, client;
 };
 
