@@ -2,9 +2,11 @@
 // of its own and outside any, records its arguments, folder and prefix as it saw
 // them. One test clicks a join button of the real Vorbix; one uses Vorbix --join.
 
+#include "common/games/game_start.h"
 #include "common/launcher.h"
 #include "common/program_file.h"
 #include "tests/e2e/client_e2e.h"
+#include "tests/support/fake_home.h"
 #include "tests/support/recorder_log.h"
 
 #include <QDir>
@@ -148,6 +150,32 @@ TEST_F(WineLaunchTest, JoinCommandStartsAGameFromAWindowsPath) {
     EXPECT_EQ(got[0].cwd, "C:\\Hry\\Call of Duty 2");
     EXPECT_EQ(got[0].winePrefix, SharedPrefix::path());
     EXPECT_EQ(readFile(app + "/data.dat"), dataDat);
+}
+
+// A Lutris game starts with the Wine build and the prefix that its YAML names: here a
+// wrapper of the system's Wine that notes it ran, and the shared real prefix.
+TEST_F(WineLaunchTest, LutrisGameStartsWithItsOwnWineBuildAndPrefix) {
+    const QString home = records.filePath("home");
+    testing::FakeHome fake(home);
+    const QString build = ".local/share/lutris/runners/wine/wine-wrapper/bin/wine";
+    fake.write(build, "#!/bin/sh\necho \"$0\" >> \"" + records.filePath("wrapper.log").toUtf8() +
+                          "\"\nexec wine \"$@\"\n");
+    fake.makeExecutable(build);
+    const QString game = SharedPrefix::path() + "/drive_c/Lutris/UT2004/System/UT2004.exe";
+    installGame(game);
+    fake.layOutLutrisGame({"Unreal Tournament 2004", "unreal-tournament-2004-1", "wine",
+                           SharedPrefix::path(), game, SharedPrefix::path(), "wine-wrapper"});
+
+    ProcessLauncher launcher({}, games::ownerPlanner([home] { return games::Places{home, {}}; }));
+    EXPECT_EQ(launcher.LaunchExecutable(game, "ut.tarnhold.example:8778"), LaunchOutcome::Started);
+
+    const std::vector<RecorderRecord> got = log.waitFor(1, 120000);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].program, "C:\\Lutris\\UT2004\\System\\UT2004.exe");
+    EXPECT_EQ(got[0].args, QStringList{"ut.tarnhold.example:8778"});
+    EXPECT_EQ(got[0].cwd, "C:\\Lutris\\UT2004\\System");
+    EXPECT_EQ(got[0].winePrefix, SharedPrefix::path());
+    EXPECT_EQ(readFile(records.filePath("wrapper.log")), fake.at(build).toUtf8() + "\n");
 }
 
 constexpr QPoint JoinFirstRow{130 + 3, 112 + 10}; // Image14, left of its "JOINING..." panel

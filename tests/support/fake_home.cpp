@@ -117,10 +117,19 @@ void FakeHome::layOutLutris() {
     makeExecutable(".local/share/lutris/runners/wine/lutris-7.2-2-x86_64/bin/wine");
     write("Games/unreal-tournament-2004/system.reg", SystemRegHeader);
     write("Games/unreal-tournament-2004/drive_c/UT2004/System/UT2004.exe", WindowsProgram);
-    write(".config/lutris/games/unreal-tournament-2004-1700000000.yml",
-          "game:\n  exe: " + prefix.toUtf8() +
-              "/drive_c/UT2004/System/UT2004.exe\n  prefix: " + prefix.toUtf8() +
-              "\n  arch: win64\nsystem: {}\nwine:\n  version: lutris-7.2-2-x86_64\n");
+    layOutLutrisGame({"Unreal Tournament 2004", "unreal-tournament-2004-1700000000", "wine", prefix,
+                      prefix + "/drive_c/UT2004/System/UT2004.exe", prefix, "lutris-7.2-2-x86_64"});
+}
+
+void FakeHome::layOutLutrisGame(const LutrisGame &game) {
+    QByteArray yaml = "game:\n  exe: " + game.exe.toUtf8() + "\n";
+    if (!game.prefix.isEmpty())
+        yaml += "  prefix: " + game.prefix.toUtf8() + "\n";
+    yaml += "  arch: win64\nsystem: {}\n";
+    if (!game.wineVersion.isEmpty())
+        yaml += "wine:\n  version: " + game.wineVersion.toUtf8() + "\n";
+    write(".config/lutris/games/" + game.configPath + ".yml", yaml);
+
     QDir().mkpath(at(".local/share/lutris"));
     const QString connection = QStringLiteral("fake-home-lutris");
     {
@@ -130,19 +139,23 @@ void FakeHome::layOutLutris() {
             throw std::runtime_error("cannot make pga.db");
         QSqlQuery query(db);
         query.exec(QStringLiteral(
-            "CREATE TABLE games (id INTEGER PRIMARY KEY, name TEXT, slug TEXT, installer_slug "
-            "TEXT, parent_slug TEXT, platform TEXT, runner TEXT, executable TEXT, directory TEXT, "
-            "updated DATETIME, lastplayed INTEGER, installed INTEGER, installed_at INTEGER, year "
-            "INTEGER, configpath TEXT, has_custom_banner INTEGER, has_custom_icon INTEGER, "
-            "has_custom_coverart_big INTEGER, playtime REAL, hidden INTEGER, service TEXT, "
-            "service_id TEXT, discord_id TEXT)"));
-        query.exec(QStringLiteral(
-                       "INSERT INTO games (name, slug, installer_slug, platform, runner, "
-                       "directory, installed, installed_at, year, configpath, playtime, hidden) "
-                       "VALUES ('Unreal Tournament 2004', 'unreal-tournament-2004', "
-                       "'unreal-tournament-2004-cd', 'Windows', 'wine', '%1', 1, 1700000000, "
-                       "2004, 'unreal-tournament-2004-1700000000', 0.0, 0)")
-                       .arg(prefix));
+            "CREATE TABLE IF NOT EXISTS games (id INTEGER PRIMARY KEY, name TEXT, slug TEXT, "
+            "installer_slug TEXT, parent_slug TEXT, platform TEXT, runner TEXT, executable TEXT, "
+            "directory TEXT, updated DATETIME, lastplayed INTEGER, installed INTEGER, "
+            "installed_at INTEGER, year INTEGER, configpath TEXT, has_custom_banner INTEGER, "
+            "has_custom_icon INTEGER, has_custom_coverart_big INTEGER, playtime REAL, hidden "
+            "INTEGER, service TEXT, service_id TEXT, discord_id TEXT)"));
+        query.prepare(QStringLiteral(
+            "INSERT INTO games (name, slug, platform, runner, directory, installed, "
+            "installed_at, configpath, playtime, hidden) VALUES (?, ?, 'Windows', ?, ?, 1, "
+            "1700000000, ?, 0.0, 0)"));
+        query.addBindValue(game.name);
+        query.addBindValue(game.configPath.section(QLatin1Char('-'), 0, -2));
+        query.addBindValue(game.runner);
+        query.addBindValue(game.directory);
+        query.addBindValue(game.configPath);
+        if (!query.exec())
+            throw std::runtime_error("cannot write pga.db");
     }
     QSqlDatabase::removeDatabase(connection);
 }

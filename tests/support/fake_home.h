@@ -10,6 +10,17 @@ namespace vorbix::testing {
 // UT2004 in a prefix of its own, Heroic, a bottle, and a plain ~/.wine whose registry
 // knows Call of Duty and Aliens vs. Predator 2. Every file is written as its program
 // writes it.
+// A game as Lutris records it: a row of pga.db and its YAML.
+struct LutrisGame {
+    QString name;
+    QString configPath;
+    QString runner;
+    QString directory;
+    QString exe;
+    QString prefix;      // empty: none in the YAML
+    QString wineVersion; // empty: none in the YAML
+};
+
 class FakeHome {
 public:
     explicit FakeHome(QString home);
@@ -22,6 +33,8 @@ public:
     void layOutHeroic();
     void layOutBottles();
     void layOutWine();
+    // One more Lutris game (pga.db is made on the first).
+    void layOutLutrisGame(const LutrisGame &game);
 
     QString at(const QString &relative) const;
     void write(const QString &relative, const QByteArray &bytes) const;
