@@ -1,6 +1,6 @@
 #include "common/early_end.h"
 
-#include "common/launcher.h"
+#include "common/launch_outcome.h"
 
 #include <QRegularExpression>
 

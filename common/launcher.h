@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/early_end.h"
+#include "common/launch_outcome.h"
 
 #include <QList>
 #include <QPair>
@@ -15,29 +16,6 @@ namespace vorbix {
 
 // The caption of a path field whose path was never chosen.
 inline const QString PathPlaceholder = QStringLiteral("cesta");
-
-// What became of a start. Anything but Started means nothing was started.
-enum class LaunchOutcome {
-    Started,
-    PathNotChosen, // the path is still the settings' placeholder, or empty
-    FileMissing,
-    NotExecutable,
-    WineMissing,        // a Windows program, and no Wine to run it
-    NeedsWine32,        // a 32-bit Windows program, and a Wine without 32-bit support
-    NotAWindowsProgram, // an ".exe" that is no Windows program
-    NoSuchDrive,        // a drive letter that the Wine prefix does not have
-    SteamMissing,       // a game of a Steam library, and no Steam to start it
-    Refused,            // the system would not start it
-};
-
-// A short reason for the player, in Czech and in English.
-struct LaunchReason {
-    QString czech;
-    QString english;
-};
-LaunchReason launchReason(LaunchOutcome outcome);
-// The title above such a reason.
-LaunchReason launchFailureTitle();
 
 // Told when a started program ends within EarlyEndWindow; EarlyEnd::failed() tells
 // a start that did not last from a launcher that handed over to the game.
