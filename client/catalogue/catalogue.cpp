@@ -168,4 +168,14 @@ QList<query::Target> queryTargets(const SiteConfig &site) {
     return targets;
 }
 
+int pathFieldNumber(const char *executableField) {
+    const QByteArray name(executableField);
+    const QByteArray prefix("StaticText");
+    if (!name.startsWith(prefix))
+        return 0;
+    bool ok = false;
+    const int n = name.mid(prefix.size()).toInt(&ok);
+    return ok && n >= 1 && n <= 9 ? n : 0;
+}
+
 } // namespace vorbix::catalogue

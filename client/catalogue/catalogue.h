@@ -98,6 +98,10 @@ QString address(const ServerRow &row, const SiteConfig &site);
 query::Target queryTarget(const ServerRow &row, const SiteConfig &site);
 QList<query::Target> queryTargets(const SiteConfig &site);
 
+// n of a path field's layout name StaticTextn, the number every reader of the settings
+// window's path fields goes by; 0 for any other name.
+int pathFieldNumber(const char *executableField);
+
 inline bool hasPassword(const ServerRow &row) {
     return row.passwordBox[0] != '\0';
 }

@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace vorbix {
 
@@ -34,7 +33,7 @@ void say(const QString &text) {
 
 // The path that the row's path field shows after the start-up load.
 QString executablePath(const catalogue::ServerRow &row) {
-    const int field = QByteArray(row.executableField).mid(std::strlen("StaticText")).toInt();
+    const int field = catalogue::pathFieldNumber(row.executableField);
     const settings::Store store(AppFolder::file(settings::File));
     for (const settings::PathKey &key : settings::PathKeys)
         if (key.field == field)

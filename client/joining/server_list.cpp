@@ -44,21 +44,6 @@ public:
     }
 };
 
-// The path fields of the settings window, by their layout names.
-QLabel *pathField(const TForm5 &settings, const char *field) {
-    static const std::pair<const char *, QLabel * TForm5::*> fields[] = {
-        {"StaticText1", &TForm5::StaticText1}, {"StaticText2", &TForm5::StaticText2},
-        {"StaticText3", &TForm5::StaticText3}, {"StaticText4", &TForm5::StaticText4},
-        {"StaticText5", &TForm5::StaticText5}, {"StaticText6", &TForm5::StaticText6},
-        {"StaticText7", &TForm5::StaticText7}, {"StaticText8", &TForm5::StaticText8},
-        {"StaticText9", &TForm5::StaticText9},
-    };
-    for (const auto &[fieldName, member] : fields)
-        if (qstrcmp(fieldName, field) == 0)
-            return settings.*member;
-    return nullptr;
-}
-
 Picture *clickablePicture(QWidget *parent, const char *control, const QRect &rect,
                           const QString &resource, bool hidden) {
     auto *picture = new Picture(parent, name(control), rect, resource);
@@ -174,8 +159,8 @@ void ServerList::raiseAddressPanels() {
 }
 
 QString ServerList::executablePath(const char *field) const {
-    const QLabel *label = pathField(*client_.windows().settings, field);
-    return label ? label->text() : QString();
+    const int n = catalogue::pathFieldNumber(field);
+    return n != 0 ? client_.windows().settings->pathField(n)->text() : QString();
 }
 
 LaunchOutcome ServerList::JoinServer(const ServerRow &row, const std::optional<QString> &password) {
