@@ -75,22 +75,27 @@ private:
         return std::nullopt;
     }
 
+    // Runs without a backslash are taken whole: manifests rarely hold one.
     Token quoted() {
         QString value;
-        for (++at_; at_ < text_.size(); ++at_) {
+        for (qsizetype from = ++at_; at_ < text_.size(); ++at_) {
             const QChar c = text_[at_];
+            if (c != u'"' && c != u'\\')
+                continue;
+            value += text_.sliced(from, at_ - from);
+            from = at_ + 1;
             if (c == u'"') {
                 ++at_;
                 return {Token::Kind::Text, value, true};
             }
-            if (c == u'\\' && at_ + 1 < text_.size()) {
-                if (const std::optional<QChar> meant = escaped(text_[at_ + 1])) {
-                    value += *meant;
-                    ++at_;
-                    continue;
-                }
+            const std::optional<QChar> meant =
+                at_ + 1 < text_.size() ? escaped(text_[at_ + 1]) : std::nullopt;
+            if (meant) {
+                value += *meant;
+                from = ++at_ + 1;
+            } else {
+                from = at_; // the backslash stays as written
             }
-            value += c;
         }
         return {Token::Kind::Bad, {}, false};
     }
