@@ -1,9 +1,227 @@
 #include "common/games/steam.h"
 
+#include "common/games/known_games.h"
+#include "common/games/vdf.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+
 namespace vorbix::games {
 
-Finds findSteamGames(const Places &) {
+namespace {
+
+enum class Packaging { Native, Flatpak, Snap };
+
+// How the player starts each packaging of Steam, and what the settings window says of it.
+struct SteamOwner {
+    Origin origin;
+    QString program;
+    QStringList words; // before "-applaunch <appid>"
+};
+
+const SteamOwner &ownerOf(Packaging packaging) {
+    static const SteamOwner owners[] = {
+        {{QStringLiteral("Steam"), QStringLiteral("Steam")}, QStringLiteral("steam"), {}},
+        {{QStringLiteral("Steam (Flatpak)"), QStringLiteral("Steam (Flatpak)")},
+         QStringLiteral("flatpak"),
+         {QStringLiteral("run"), QStringLiteral("com.valvesoftware.Steam")}},
+        {{QStringLiteral("Steam (Snap)"), QStringLiteral("Steam (Snap)")},
+         QStringLiteral("snap"),
+         {QStringLiteral("run"), QStringLiteral("steam")}},
+    };
+    return owners[static_cast<int>(packaging)];
+}
+
+struct RootPlace {
+    const char *inHome;
+    Packaging packaging;
+};
+
+constexpr RootPlace rootPlaces[] = {
+    {".local/share/Steam", Packaging::Native},
+    {".steam/steam", Packaging::Native},
+    {".steam/root", Packaging::Native},
+    {".steam/debian-installation", Packaging::Native},
+    {".var/app/com.valvesoftware.Steam/.local/share/Steam", Packaging::Flatpak},
+    {".var/app/com.valvesoftware.Steam/data/Steam", Packaging::Flatpak},
+    {"snap/steam/common/.local/share/Steam", Packaging::Snap},
+};
+
+// Counter-Strike shares the Half-Life folder and its hl_linux with Half-Life and its other
+// mods: only its own mod folder tells it is there.
+struct ModFolder {
+    int appId;
+    const char *folder;
+};
+
+constexpr ModFolder modFolders[] = {{10, "cstrike"}};
+
+QString canonical(const QString &path) {
+    return QFileInfo(path).canonicalFilePath();
+}
+
+bool isNumber(const QString &text) {
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// name inside folder, in the letter case it has on disk (the exact case first, then the
+// first of the folder's entries by name that differs only in case); empty when absent.
+QString entryIgnoringCase(const QString &folder, const QString &name) {
+    const QString exact = folder + QLatin1Char('/') + name;
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QStringList entries = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return folder + QLatin1Char('/') + entry;
     return {};
+}
+
+QString onDisk(const QString &folder, const QString &relative) {
+    QString path = folder;
+    for (const QString &part : relative.split(QLatin1Char('/'))) {
+        path = entryIgnoringCase(path, part);
+        if (path.isEmpty())
+            break;
+    }
+    return path;
+}
+
+// The root, then the libraries of its libraryfolders.vdf: today's blocks with a "path",
+// or the old format's numbered paths beside its statistics keys.
+QStringList librariesOf(const QString &root) {
+    QStringList libraries{root};
+    const std::optional<VdfNode> file = readVdfFile(root + "/steamapps/libraryfolders.vdf");
+    const VdfNode *folders = file ? file->find(u"libraryfolders") : nullptr;
+    if (!folders || !folders->block)
+        return libraries;
+    for (const VdfNode &entry : folders->children) {
+        const QString path = entry.block ? entry.text(u"path") : entry.value;
+        if (isNumber(entry.key) && QDir::isAbsolutePath(path))
+            libraries << QDir::cleanPath(path);
+    }
+    return libraries;
+}
+
+struct App {
+    int id = 0;
+    QString manifest;
+};
+
+// The app manifests of a library's steamapps folder, by ascending app id.
+QList<App> appsOf(const QString &library) {
+    const QString steamapps = library + QStringLiteral("/steamapps");
+    QList<App> apps;
+    const QString prefix = QStringLiteral("appmanifest_");
+    const QString suffix = QStringLiteral(".acf");
+    for (const QString &name :
+         QDir(steamapps).entryList({prefix + QLatin1Char('*') + suffix}, QDir::Files)) {
+        const QString number =
+            name.sliced(prefix.size(), name.size() - prefix.size() - suffix.size());
+        bool valid = false;
+        const int id = number.toInt(&valid);
+        if (isNumber(number) && valid && id > 0)
+            apps.append({id, steamapps + QLatin1Char('/') + name});
+    }
+    std::sort(apps.begin(), apps.end(), [](const App &a, const App &b) { return a.id < b.id; });
+    return apps;
+}
+
+// The install folder of an installed app (StateFlags with bit 4), as it is on disk.
+QString installedFolder(const QString &library, const App &app) {
+    constexpr unsigned FullyInstalled = 4;
+    const std::optional<VdfNode> manifest = readVdfFile(app.manifest);
+    const VdfNode *state = manifest ? manifest->find(u"AppState") : nullptr;
+    if (!state || !state->block)
+        return {};
+    bool valid = false;
+    const unsigned flags = state->text(u"StateFlags").toUInt(&valid);
+    const QString installDir = state->text(u"installdir");
+    if (!valid || !(flags & FullyInstalled) || installDir.isEmpty() ||
+        installDir.contains(QLatin1Char('/')) || installDir == u"." || installDir == u"..")
+        return {};
+    const QString folder =
+        entryIgnoringCase(library + QStringLiteral("/steamapps/common"), installDir);
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+bool holdsItsMod(const QString &folder, int appId) {
+    for (const ModFolder &mod : modFolders)
+        if (mod.appId == appId &&
+            !QFileInfo(entryIgnoringCase(folder, QString::fromLatin1(mod.folder))).isDir())
+            return false;
+    return true;
+}
+
+// A Windows program runs through Proton and needs no mode bit; a native one does.
+QString firstExecutable(const QString &folder, const KnownGame &game) {
+    for (const QString &relative : game.nativeExecutables) {
+        const QFileInfo file(onDisk(folder, relative));
+        if (file.isFile() && file.isExecutable())
+            return file.filePath();
+    }
+    for (const QString &relative : game.windowsExecutables) {
+        const QFileInfo file(onDisk(folder, relative));
+        if (file.isFile())
+            return file.filePath();
+    }
+    return {};
+}
+
+Start steamStart(const SteamOwner &owner, int appId) {
+    return {Start::Way::Steam,
+            owner.program,
+            owner.words + QStringList{QStringLiteral("-applaunch"), QString::number(appId)},
+            {},
+            {}};
+}
+
+void addApp(Finds &finds, const SteamOwner &owner, const QString &folder, int appId) {
+    const Start start = steamStart(owner, appId);
+    finds.folders.append({folder, owner.origin, start, false});
+    const KnownGame *game = gameOfSteamApp(appId);
+    if (!game || !holdsItsMod(folder, appId))
+        return;
+    const QString executable = firstExecutable(folder, *game);
+    // Steam sells Call of Duty 2 as 1.3 only: its table field needs no version check.
+    if (!executable.isEmpty())
+        finds.games.append({game->field, executable, owner.origin, start});
+}
+
+void addLibrary(Finds &finds, const SteamOwner &owner, const QString &library) {
+    for (const App &app : appsOf(library)) {
+        const QString folder = installedFolder(library, app);
+        if (!folder.isEmpty())
+            addApp(finds, owner, folder, app.id);
+    }
+}
+
+} // namespace
+
+Finds findSteamGames(const Places &places) {
+    Finds finds;
+    QSet<QString> seenRoots;
+    QSet<QString> seenLibraries;
+    for (const RootPlace &place : rootPlaces) {
+        const QString root = places.inHome(QString::fromLatin1(place.inHome));
+        const QString realRoot = canonical(root);
+        if (realRoot.isEmpty() || seenRoots.contains(realRoot))
+            continue;
+        seenRoots.insert(realRoot);
+        for (const QString &library : librariesOf(root)) {
+            const QString realLibrary = canonical(library);
+            if (realLibrary.isEmpty() || seenLibraries.contains(realLibrary))
+                continue;
+            seenLibraries.insert(realLibrary);
+            addLibrary(finds, ownerOf(place.packaging), library);
+        }
+    }
+    return finds;
 }
 
 } // namespace vorbix::games

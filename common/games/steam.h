@@ -5,6 +5,20 @@
 namespace vorbix::games {
 
 // The games of every Steam library (native, Flatpak and Snap Steam), started through Steam.
+//
+// Steam roots are tried in a fixed order: ~/.local/share/Steam, ~/.steam/steam,
+// ~/.steam/root, ~/.steam/debian-installation, the Flatpak's
+// ~/.var/app/com.valvesoftware.Steam/.local/share/Steam and .../data/Steam, the Snap's
+// ~/snap/steam/common/.local/share/Steam. Each root's libraries are the root itself, then
+// those of its steamapps/libraryfolders.vdf in file order; a root or library reached again
+// through links (same canonical path) counts once, where it was reached first. In each
+// library the installed apps (StateFlags bit 4) come in ascending app id.
+//
+// Every installed app gives an OwnedFolder (steamapps/common/<installdir>, its letter case
+// as on disk). A known game's app also gives a FoundGame: its first executable that exists,
+// native ones first, then the Windows ones (run through Proton). Both start through the
+// Steam that owns the library: "steam", "flatpak run com.valvesoftware.Steam" or
+// "snap run steam", with "-applaunch <appid>".
 Finds findSteamGames(const Places &places);
 
 } // namespace vorbix::games
