@@ -92,6 +92,7 @@ void FakeHome::layOutSteam() {
           manifest("10", "Counter-Strike", "Half-Life", "4"));
     write(".local/share/Steam/steamapps/common/Half-Life/hl_linux", "\x7f"
                                                                     "ELF");
+    makeExecutable(".local/share/Steam/steamapps/common/Half-Life/hl_linux");
     write(".local/share/Steam/steamapps/common/Half-Life/cstrike/liblist.gam", "game \"CS\"\n");
     write(".local/share/Steam/steamapps/appmanifest_13240.acf",
           manifest("13240", "Unreal Tournament: Game of the Year Edition", "Unreal Tournament",

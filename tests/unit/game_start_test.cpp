@@ -2,6 +2,7 @@
 // standing in for Steam, Flatpak, Snap, an owner's Wine build and a native game.
 
 #include "common/games/game_start.h"
+#include "tests/support/fake_home.h"
 #include "tests/support/recorder_log.h"
 
 #include <QDir>
@@ -102,6 +103,31 @@ TEST_F(GameStart, SteamGamesStartThroughTheSteamThatOwnsThem) {
         QFile::remove(at("bin/") + c.command);
         QFile::remove(log.path());
     }
+}
+
+// The whole way of a join: the owner of the path is asked of the launchers' records in
+// the player's home, and Steam starts what it owns.
+TEST_F(GameStart, AJoinedFileThatSteamOwnsStartsThroughSteam) {
+    const QString home = at("home");
+    testing::FakeHome(home).layOutSteam();
+    installRecorder(at("bin/steam"));
+    ProcessLauncher launcher({}, ownerPlanner([home] { return Places{home, {}}; }));
+
+    ASSERT_EQ(launcher.LaunchExecutable(
+                  home + "/Disks/Games/SteamLibrary/steamapps/common/Call of Duty 2/CoD2MP_s.exe",
+                  "+connect cod2.tarnhold.example:28970 +password heslo"),
+              LaunchOutcome::Started);
+    const std::vector<RecorderRecord> records = log.waitFor(1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].program, at("bin/steam"));
+    EXPECT_EQ(records[0].args, QStringList({"-applaunch", "2630", "+connect",
+                                            "cod2.tarnhold.example:28970", "+password", "heslo"}));
+
+    // Steam's record says Unreal Tournament still needs an update: Steam owns nothing
+    // there, and the file starts as any Windows program would.
+    EXPECT_FALSE(findOwnerOf(home + "/.local/share/Steam/steamapps/common/Unreal Tournament/"
+                                    "System/UnrealTournament.exe",
+                             Places{home, {}}));
 }
 
 TEST_F(GameStart, WithoutSteamTheJoinSaysSo) {
