@@ -13,6 +13,7 @@
 #include "common/launcher.h"
 #include "common/site_config.h"
 #include "common/update_install.h"
+#include "ui/held_input.h"
 #include "ui/system_sound.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ int main(int argc, char **argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("example.tarnhold.Vorbix"));
     vorbix::WebEngineViewFactory::prepareEngine();
     QApplication app(argc, argv);
+    vorbix::holdInputDuringDownloads();
     vorbix::WebEngineViewFactory::applicationCreated();
     vorbix::AppFolder::set(QCoreApplication::applicationDirPath());
     // One client per player: a later start brings the running one up and ends.

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QIODevice>
+#include <QObject>
 #include <QString>
 #include <QUrl>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vorbix {
@@ -37,8 +39,9 @@ struct DownloadLimits {
 // leaves half a file.
 //
 // The call is synchronous for its caller: it waits in a local event loop that keeps
-// painting and timers running but holds back keyboard and mouse until it returns
-// (PassesHeldInput excepted); a close from the window manager still reaches its window.
+// painting and timers running and, where the program has set one, holds back keyboard
+// and mouse until it returns (setInputHoldDuringDownloads); a close from the window
+// manager still reaches its window.
 // Downloads never overlap: while one runs, busy() is true and another fetch() fails at once.
 class UrlDownloader {
 public:
@@ -68,9 +71,11 @@ private:
     DownloadLimits limits_;
 };
 
-// A widget whose dynamic property of this name is true gets its keyboard and mouse input
-// while a download waits (a window's close control, whose close ends the download).
-inline constexpr char PassesHeldInput[] = "vorbixPassesHeldInput";
+// What a waiting download does with the user's input: a program with windows holds it
+// back from its widgets until the download returns (ui/held_input.h) and sets that once;
+// without one, a download holds nothing back.
+using InputHoldFactory = std::function<std::unique_ptr<QObject>()>;
+void setInputHoldDuringDownloads(InputHoldFactory factory);
 
 // The small files of the site (counters, version.inf): a few lines each.
 inline constexpr qint64 SmallFileMaxBytes = 8 * 1024;

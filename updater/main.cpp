@@ -1,6 +1,7 @@
 #include "common/app_folder.h"
 #include "common/launcher.h"
 #include "common/site_config.h"
+#include "ui/held_input.h"
 #include "ui/system_sound.h"
 #include "updater/main_window.h"
 
@@ -8,6 +9,7 @@
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
+    vorbix::holdInputDuringDownloads();
     vorbix::AppFolder::set(QCoreApplication::applicationDirPath());
 
     vorbix::ProcessLauncher launcher;

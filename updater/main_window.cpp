@@ -3,6 +3,7 @@
 #include "common/app_folder.h"
 #include "common/cue_player.h"
 #include "common/download.h"
+#include "ui/held_input.h"
 #include "common/launcher.h"
 #include "common/signature.h"
 #include "common/version.h"

@@ -11,6 +11,7 @@
 #include "client/windows/startup_window.h"
 #include "common/app_folder.h"
 #include "common/download.h"
+#include "ui/held_input.h"
 #include "common/time_format.h"
 #include "ui/picture.h"
 #include "ui/window_placement.h"
