@@ -79,8 +79,9 @@ Finds findsOf(const QString &heroic, const QJsonObject &entry) {
     const QString installPath =
         QDir::cleanPath(entry.value(QStringLiteral("install_path")).toString());
     const QString appName = entry.value(QStringLiteral("appName")).toString();
-    if (!QDir::isAbsolutePath(installPath) || appName.isEmpty() ||
-        appName.contains(QLatin1Char('/')) || entry.value(QStringLiteral("is_dlc")).toBool())
+    if (!QDir::isAbsolutePath(installPath) || !QFileInfo(installPath).isDir() ||
+        appName.isEmpty() || appName.contains(QLatin1Char('/')) ||
+        entry.value(QStringLiteral("is_dlc")).toBool())
         return {};
     const QString platform = entry.value(QStringLiteral("platform")).toString();
     const bool native = platform == QLatin1String("linux");
@@ -97,7 +98,7 @@ Finds findsOf(const QString &heroic, const QJsonObject &entry) {
     if (const int field = install.game ? fieldOfExecutable(*install.game, install.executable) : 0)
         finds.games << FoundGame{field, install.executable, origin, *start};
     finds.folders << OwnedFolder{installPath, origin, *start, false};
-    if (!native)
+    if (!native && QFileInfo(start->winePrefix).isDir())
         finds.folders << OwnedFolder{start->winePrefix, origin, *start, true};
     return finds;
 }

@@ -50,7 +50,7 @@ public:
         QDir().mkpath(QFileInfo(file).path());
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << file.toStdString();
-        out.write(expand(QString::fromUtf8(bytes)).toUtf8());
+        out.write(QByteArray(bytes).replace("$HOME", QFile::encodeName(home())));
     }
     void writeExecutable(const QString &relative) const {
         write(relative, "#!/bin/sh\n");
@@ -75,7 +75,7 @@ public:
         QProcess tool;
         tool.start(QStringLiteral("sqlite3"), {path(relative)});
         ASSERT_TRUE(tool.waitForStarted());
-        tool.write(expand(QString::fromUtf8(statements)).toUtf8());
+        tool.write(QByteArray(statements).replace("$HOME", QFile::encodeName(home())));
         tool.closeWriteChannel();
         ASSERT_TRUE(tool.waitForFinished());
         ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
