@@ -20,19 +20,6 @@ std::optional<QString> driveFolder(QChar letter, const QString &prefix) {
     return std::nullopt;
 }
 
-// The entry of folder called name, in the letter case it has on disk; name itself
-// when there is none, so that the file is reported as missing under its own name.
-QString entryOnDisk(const QString &folder, const QString &name) {
-    const QDir dir(folder);
-    if (dir.exists(name))
-        return name;
-    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
-    for (const QString &entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return entry;
-    return name;
-}
-
 // The names below the drive's root, with "." and ".." taken as Windows takes them.
 QStringList namesBelowRoot(const QString &drivePath) {
     static const QRegularExpression separators(QStringLiteral("[\\\\/]+"));
@@ -49,6 +36,17 @@ QStringList namesBelowRoot(const QString &drivePath) {
 }
 
 } // namespace
+
+QString entryOnDisk(const QString &folder, const QString &name) {
+    const QDir dir(folder);
+    if (dir.exists(name))
+        return name;
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    for (const QString &entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    return name;
+}
 
 bool isDrivePath(const QString &path) {
     static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:[\\\\/]"));

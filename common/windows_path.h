@@ -14,6 +14,10 @@ bool isDrivePath(const QString &path);
 // it has on disk (Windows ignores case). Empty when the prefix has no such drive.
 std::optional<QString> fileInPrefix(const QString &drivePath, const QString &prefix);
 
+// The entry of folder called name, in the letter case it has on disk; name itself
+// when there is none, so that the file is reported as missing under its own name.
+QString entryOnDisk(const QString &folder, const QString &name);
+
 // The prefix that the player's Wine uses: WINEPREFIX, or ~/.wine.
 QString playersWinePrefix();
 

@@ -1,0 +1,86 @@
+#include "common/games/launcher_yaml.h"
+
+#include <exception>
+#include <yaml-cpp/yaml.h>
+
+namespace vorbix::games {
+
+namespace {
+
+// The text of a scalar below node, empty when it is missing or null. A list or a map
+// where a text belongs throws, which makes the whole file wrong.
+QString textAt(const YAML::Node &node, const char *key) {
+    const YAML::Node value = node[key];
+    if (!value || value.IsNull())
+        return {};
+    return QString::fromStdString(value.as<std::string>());
+}
+
+YAML::Node mappingAt(const YAML::Node &node, const char *key) {
+    const YAML::Node value = node[key];
+    if (value && !value.IsNull() && !value.IsMap())
+        throw YAML::Exception(YAML::Mark::null_mark(), "not a mapping");
+    return value;
+}
+
+YAML::Node documentOf(const QByteArray &bytes) {
+    YAML::Node document = YAML::Load(bytes.toStdString());
+    if (!document.IsMap())
+        throw YAML::Exception(YAML::Mark::null_mark(), "not a mapping");
+    return document;
+}
+
+LutrisGameConfig lutrisGameConfigOf(const YAML::Node &document) {
+    const YAML::Node game = mappingAt(document, "game");
+    const YAML::Node wine = mappingAt(document, "wine");
+    LutrisGameConfig config;
+    if (game) {
+        config.exe = textAt(game, "exe");
+        config.prefix = textAt(game, "prefix");
+    }
+    if (wine)
+        config.wineVersion = textAt(wine, "version");
+    return config;
+}
+
+QList<BottleProgram> bottleProgramsOf(const YAML::Node &document) {
+    QList<BottleProgram> programs;
+    const YAML::Node listed = mappingAt(document, "External_Programs");
+    if (!listed)
+        return programs;
+    for (const auto &entry : listed) {
+        if (!entry.second.IsMap())
+            throw YAML::Exception(YAML::Mark::null_mark(), "not a mapping");
+        programs << BottleProgram{textAt(entry.second, "name"), textAt(entry.second, "path")};
+    }
+    return programs;
+}
+
+BottleConfig bottleConfigOf(const YAML::Node &document) {
+    const YAML::Node custom = document["Custom_Path"];
+    return {textAt(document, "Name"), textAt(document, "Path"),
+            custom && !custom.IsNull() && custom.as<bool>(), textAt(document, "Runner"),
+            bottleProgramsOf(document)};
+}
+
+// yaml-cpp reports every fault as an exception: a tab in an indent, a cut, a deep nest.
+template <typename Config, typename Read>
+std::optional<Config> parsed(const QByteArray &bytes, Read read) {
+    try {
+        return read(documentOf(bytes));
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<LutrisGameConfig> parseLutrisGameConfig(const QByteArray &bytes) {
+    return parsed<LutrisGameConfig>(bytes, lutrisGameConfigOf);
+}
+
+std::optional<BottleConfig> parseBottleConfig(const QByteArray &bytes) {
+    return parsed<BottleConfig>(bytes, bottleConfigOf);
+}
+
+} // namespace vorbix::games

@@ -1,0 +1,2 @@
+vorbix_add_test(NAME lutris_test KIND unit MAIN core
+                SOURCES ${CMAKE_CURRENT_LIST_DIR}/lutris_test.cpp)
