@@ -119,6 +119,7 @@ QLabel *addOriginLabel(QWidget *parent, const PathRow &row, int left) {
     origin->setObjectName(QStringLiteral("StaticText%1Origin").arg(row.n));
     origin->setTextFormat(Qt::PlainText);
     origin->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+    origin->setWordWrap(true); // two short lines beside a long caption
     QFont small = parent->font();
     small.setPointSize(7);
     origin->setFont(small);
@@ -325,9 +326,18 @@ void TForm5::showOrigin(int n) {
             break;
         }
     QLabel *label = originLabel(n);
-    label->setText(label->fontMetrics().elidedText(origin, Qt::ElideMiddle, label->width()));
+    label->setText(origin);
     label->setToolTip(origin);
-    pathField(n)->setToolTip(shown == settings::Placeholder ? QString() : shown);
+    showEndOfPath(pathField(n));
+}
+
+// A path longer than its field shows its end, the game's folder and file; the whole
+// path is the field's tooltip.
+void TForm5::showEndOfPath(QLabel *field) {
+    const QString path = field->text();
+    const bool fits = field->fontMetrics().horizontalAdvance(path) <= field->contentsRect().width();
+    field->setAlignment((fits ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    field->setToolTip(path == settings::Placeholder ? QString() : path);
 }
 
 void TForm5::loadFromFile(const std::function<void()> &afterFirstFourPaths) {

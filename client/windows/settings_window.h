@@ -66,6 +66,7 @@ private:
     QFileDialog *openDialog(int n);
     void showFoundGames();
     void showOrigin(int n);
+    static void showEndOfPath(QLabel *field);
     void presetDialog(QFileDialog *dialog, int n);
 
     Client &client_;

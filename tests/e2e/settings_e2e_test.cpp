@@ -54,21 +54,21 @@ TEST_F(SettingsEndToEnd, FirstStartShowsTheGamesFoundOnTheComputer) {
         return visibleWindow(QStringLiteral("Vorbix - Nastavení")).isEmpty();
     })) << "the save did not close the window";
     const QByteArray h = home.toUtf8();
-    EXPECT_EQ(QString::fromUtf8(readFile(appFile("data.dat"))),
-              "[Setting]\r\ncsloc=" + h +
-                  "/.local/share/Steam/steamapps/common/Half-Life/hl_linux\r\ncodloc=" + h +
-                  "/.wine/drive_c/Program Files (x86)/Call of Duty/CoDMP.exe\r\n"
-                  "cod210loc=cesta\r\ncod213loc=" +
-                  h +
-                  "/Disks/Games/SteamLibrary/steamapps/common/Call of Duty 2/CoD2MP_s.exe\r\n"
-                  "avploc=" +
-                  h + "/.wine/drive_c/Hry/Aliens vs. Predator 2/lithtech.exe\r\nvnt=" + h +
-                  "/.local/share/bottles/bottles/Voice/drive_c/Program Files/Ventrilo/"
-                  "Ventrilo.exe\r\nts=cesta\r\nut=" +
-                  h +
-                  "/.local/share/OldUnreal/UnrealTournament/System64/ut-bin-amd64\r\nut2004=" + h +
-                  "/Games/unreal-tournament-2004/drive_c/UT2004/System/UT2004.exe\r\n"
-                  "first=false\r\n[Sounds]\r\nenabled=1\r\n[Transparency]\r\nenabled=1\r\n");
+    const QByteArray expected =
+        "[Setting]\r\ncsloc=" + h +
+        "/.local/share/Steam/steamapps/common/Half-Life/hl_linux\r\ncodloc=" + h +
+        "/.wine/drive_c/Program Files (x86)/Call of Duty/CoDMP.exe\r\n"
+        "cod210loc=cesta\r\ncod213loc=" +
+        h +
+        "/Disks/Games/SteamLibrary/steamapps/common/Call of Duty 2/CoD2MP_s.exe\r\n"
+        "avploc=" +
+        h + "/.wine/drive_c/Hry/Aliens vs. Predator 2/lithtech.exe\r\nvnt=" + h +
+        "/.local/share/bottles/bottles/Voice/drive_c/Program Files/Ventrilo/"
+        "Ventrilo.exe\r\nts=cesta\r\nut=" +
+        h + "/.local/share/OldUnreal/UnrealTournament/System64/ut-bin-amd64\r\nut2004=" + h +
+        "/Games/unreal-tournament-2004/drive_c/UT2004/System/UT2004.exe\r\n"
+        "first=false\r\n[Sounds]\r\nenabled=1\r\n[Transparency]\r\nenabled=1\r\n";
+    EXPECT_EQ(readFile(appFile("data.dat")).toStdString(), expected.toStdString());
 }
 
 } // namespace

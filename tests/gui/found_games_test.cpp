@@ -54,6 +54,16 @@ TEST_F(FoundGamesTest, EmptyFieldsShowTheGamesFoundAndChosenPathsStay) {
     EXPECT_FALSE(appFileExists("data.dat")) << "nothing is written before a save";
 }
 
+// A path too long for its field shows its end, the game's folder and file.
+TEST_F(FoundGamesTest, ALongPathShowsItsEndAndAllOfItAsTheTooltip) {
+    window().pathField(9)->setText("/opt/ts/ts3client_runscript.sh");
+    showAndHide();
+    EXPECT_EQ(window().pathField(1)->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(window().pathField(1)->toolTip(), steamGames + "/Half-Life/hl_linux");
+    EXPECT_EQ(window().pathField(9)->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_EQ(window().pathField(3)->toolTip(), "") << "no tooltip for the placeholder";
+}
+
 TEST_F(FoundGamesTest, OriginsFollowTheInterfaceLanguage) {
     switchLanguage(client(), language::Language::English);
     showAndHide();
