@@ -41,9 +41,8 @@ int main(int argc, char **argv) {
     vorbix::AppFolder::set(QCoreApplication::applicationDirPath());
     // One client per player: a later start brings the running one up and ends.
     vorbix::ClientInstance instance(vorbix::AppFolder::path());
-    if (!instance.listen() &&
-        vorbix::handOver(vorbix::AppFolder::path(), vorbix::HandOverRequest()))
-        return 0;
+    if (const auto handedOver = instance.becomeClientOrHandOver())
+        return *handedOver;
     // An update killed while its files were put in place is finished before anything
     // of the app folder is read.
     vorbix::update_install::completeInterruptedUpdate(vorbix::AppFolder::path());
@@ -60,8 +59,8 @@ int main(int argc, char **argv) {
     client.createStartupWindow();
     client.windows().startup->showAtOnce();
     client.createWindows();
-    instance.serve([&client](const vorbix::HandOverRequest &request) {
-        return vorbix::serveHandOver(client, request);
+    instance.serve([&client](const vorbix::HandOverRequest &request, vorbix::HandOverAsker asker) {
+        vorbix::serveHandOver(client, request, std::move(asker));
     });
     // The engine starts once the start-up stages' loop runs, and the page loads asked
     // for until then follow.

@@ -125,7 +125,8 @@ int runJoinCommand(int argc, char **argv) {
     HandOverRequest request{HandOverRequest::Kind::Join, parser.value(JoinOption), std::nullopt};
     if (parser.isSet(PasswordOption))
         request.password = parser.value(PasswordOption).toLower();
-    // A running client joins as a click on the row does, and tells what goes wrong.
+    // A running client joins as a click on the row does, and tells what goes wrong; the
+    // command starts nothing while one holds the name, even one that does not answer.
     if (const std::optional<HandOverReply> reply = handOver(AppFolder::path(), request)) {
         if (!reply->message.isEmpty())
             say(reply->message);

@@ -2,6 +2,7 @@
 
 #include "client/catalogue/catalogue.h"
 #include "client/client_app.h"
+#include "client/desktop/local_listener.h"
 #include "client/desktop/local_peer.h"
 #include "client/joining/server_list.h"
 #include "client/settings/language.h"
@@ -11,9 +12,12 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
-#include <QLocalServer>
+#include <QElapsedTimer>
 #include <QLocalSocket>
+#include <QThread>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace vorbix {
 
@@ -21,15 +25,36 @@ namespace {
 
 // A request is a few short strings; anything longer is not one of ours.
 constexpr qint64 MaxRequestBytes = 64 * 1024;
+constexpr int MaxConnections = 16;
 constexpr int ConnectMs = 2000;
-constexpr int ReplyMs = 10000;
-constexpr int IdleConnectionMs = 5000;
+constexpr int RequestMs = 1000;
+// The client says it is at work this often; a later start that hears nothing for the
+// silence limit takes the client for stopped or frozen.
+constexpr int WorkingMs = 1000;
+constexpr int SilenceMs = 10000;
+// The status of the records that say the client is at work on a request.
+constexpr qint32 Working = -1;
+const QString HeartbeatName = QStringLiteral("heartbeat");
+const QString RequestWaitName = QStringLiteral("request-wait");
 
-QString instanceName(const QString &appFolder) {
-    const QByteArray folder = QDir(appFolder).canonicalPath().toUtf8();
-    const QByteArray digest = QCryptographicHash::hash(folder, QCryptographicHash::Sha256);
-    return QStringLiteral("vorbix-%1-%2")
-        .arg(thisUserId(), QString::fromLatin1(digest.toHex().left(16)));
+void say(const QString &text) {
+    std::fprintf(stderr, "Vorbix: %s\n", qUtf8Printable(text));
+}
+
+struct InstancePaths {
+    QString socket;
+    QString lock;
+};
+
+// The folder is the user's own; the name tells app folders apart.
+std::optional<InstancePaths> instancePaths(const QString &appFolder, QString &refusal) {
+    const std::optional<QString> folder = privateFolder(refusal);
+    if (!folder)
+        return std::nullopt;
+    const QByteArray path = QDir(appFolder).canonicalPath().toUtf8();
+    const QByteArray digest = QCryptographicHash::hash(path, QCryptographicHash::Sha256);
+    const QString base = *folder + QStringLiteral("/vorbix-") + digest.toHex().left(16);
+    return InstancePaths{base + QStringLiteral(".socket"), base + QStringLiteral(".lock")};
 }
 
 QDataStream &operator<<(QDataStream &out, const HandOverRequest &request) {
@@ -49,55 +74,150 @@ bool readRequest(QDataStream &in, HandOverRequest &request) {
            kind == qint32(HandOverRequest::Kind::Join);
 }
 
-void answer(QLocalSocket *socket, const HandOverReply &reply) {
+void writeRecord(QLocalSocket *socket, qint32 status, const QString &message) {
     QDataStream out(socket);
-    out << qint32(reply.exitStatus) << reply.message;
-    socket->disconnectFromServer();
+    out << status << message;
 }
 
-HandOverReply joinRow(Client &client, const HandOverRequest &request) {
-    const catalogue::ServerRow *row = catalogue::rowCalled(request.caption);
-    if (!row)
-        return {2, QStringLiteral("no server is called \"%1\"").arg(request.caption)};
-    const LaunchOutcome outcome =
-        client.windows().main->serverList().JoinServer(*row, request.password);
-    if (outcome == LaunchOutcome::Started)
-        return {};
-    const LaunchReason reason = launchReason(outcome);
+void dropConnection(QLocalSocket *socket) {
+    socket->abort();
+    socket->deleteLater();
+}
+
+HandOverReply noAnswer() {
+    return {1, QStringLiteral("the running Vorbix did not answer in time; nothing was started")};
+}
+
+HandOverReply failure(Client &client, const LaunchReason &reason) {
     return {1,
             activeLanguage(client) == language::Language::English ? reason.english : reason.czech};
 }
 
+// The holder of the name may be between taking its lock and listening.
+bool connectToClient(QLocalSocket &socket, const InstancePaths &paths) {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        socket.connectToServer(paths.socket);
+        if (socket.waitForConnected(ConnectMs))
+            return peerIsThisUser(socket.socketDescriptor());
+        if (socket.error() == QLocalSocket::SocketTimeoutError || clock.hasExpired(ConnectMs))
+            return false;
+        QThread::msleep(50);
+    }
+}
+
+HandOverReply awaitReply(QLocalSocket &socket) {
+    QDataStream stream(&socket);
+    for (;;) {
+        stream.startTransaction();
+        qint32 status = 0;
+        QString message;
+        stream >> status >> message;
+        if (!stream.commitTransaction()) {
+            if (!socket.waitForReadyRead(SilenceMs))
+                return noAnswer();
+        } else if (status != Working) {
+            return {status, message};
+        }
+    }
+}
+
+// The game is the client's once it takes the request; the answer comes when the game
+// has lasted its first seconds or ended before.
+void joinRow(Client &client, const HandOverRequest &request, HandOverAsker asker) {
+    const catalogue::ServerRow *row = catalogue::rowCalled(request.caption);
+    if (!row) {
+        asker.answer({2, QStringLiteral("no server is called \"%1\"").arg(request.caption)});
+        return;
+    }
+    const LaunchOutcome outcome = client.windows().main->serverList().JoinServer(
+        *row, request.password, [&client, asker](const EarlyEnd &end) mutable {
+            asker.answer(end.failed() ? failure(client, earlyEndReason(end)) : HandOverReply{});
+        });
+    if (outcome != LaunchOutcome::Started) {
+        asker.answer(failure(client, launchReason(outcome)));
+        return;
+    }
+    QTimer::singleShot(EarlyEndWindow, client.windows().main,
+                       [asker]() mutable { asker.answer({}); });
+}
+
 } // namespace
+
+HandOverAsker::HandOverAsker(QLocalSocket *socket)
+    : socket_(socket) {}
+
+bool HandOverAsker::waiting() const {
+    return socket_ && socket_->state() == QLocalSocket::ConnectedState &&
+           !peerHasHungUp(socket_->socketDescriptor());
+}
+
+void HandOverAsker::answer(const HandOverReply &reply) {
+    if (!waiting())
+        return;
+    delete socket_->findChild<QTimer *>(HeartbeatName);
+    writeRecord(socket_, reply.exitStatus, reply.message);
+    socket_->disconnectFromServer();
+}
 
 ClientInstance::ClientInstance(const QString &appFolder, QObject *parent)
     : QObject(parent)
-    , name_(instanceName(appFolder))
-    , server_(new QLocalServer(this)) {
-    server_->setSocketOptions(QLocalServer::AbstractNamespaceOption);
-}
+    , appFolder_(appFolder) {}
 
-bool ClientInstance::listen() {
-    return server_->listen(name_);
-}
+ClientInstance::~ClientInstance() = default;
 
-void ClientInstance::serve(std::function<HandOverReply(const HandOverRequest &)> handler) {
-    handler_ = std::move(handler);
-    connect(server_, &QLocalServer::newConnection, this, &ClientInstance::accept);
-    accept();
-}
-
-void ClientInstance::accept() {
-    while (QLocalSocket *socket = server_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsThisUser(socket->socketDescriptor())) {
-            socket->abort();
-            continue;
+std::optional<int> ClientInstance::becomeClientOrHandOver() {
+    // A client that ends just then leaves the name free for a second try.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (claim())
+            return std::nullopt;
+        if (const std::optional<HandOverReply> reply = handOver(appFolder_, HandOverRequest())) {
+            if (!reply->message.isEmpty())
+                say(reply->message);
+            return reply->exitStatus;
         }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
-        QTimer::singleShot(IdleConnectionMs, socket, &QLocalSocket::abort);
-        read(socket);
     }
+    return std::nullopt;
+}
+
+// True when this start is the client: it holds the name, or no name can be had here.
+bool ClientInstance::claim() {
+    QString refusal;
+    const std::optional<InstancePaths> paths = instancePaths(appFolder_, refusal);
+    if (!paths) {
+        say(refusal + QStringLiteral("; later starts cannot hand over to this client"));
+        return true;
+    }
+    if (!lock_)
+        lock_ = std::make_unique<ProcessLock>(paths->lock);
+    if (!lock_->acquire())
+        return false;
+    listener_ = new LocalListener(MaxConnections, this);
+    if (!listener_->listen(paths->socket))
+        say(paths->socket + QStringLiteral(" cannot be listened on; later starts wait in vain"));
+    return true;
+}
+
+void ClientInstance::serve(HandOverHandler handler) {
+    handler_ = std::move(handler);
+    if (listener_)
+        listener_->onConnection([this](QLocalSocket *socket) { accept(socket); });
+}
+
+void ClientInstance::accept(QLocalSocket *socket) {
+    if (!peerIsThisUser(socket->socketDescriptor())) {
+        dropConnection(socket);
+        return;
+    }
+    // Our later starts write their request at once; a connection that does not is closed.
+    auto *idle = new QTimer(socket);
+    idle->setObjectName(RequestWaitName);
+    idle->setSingleShot(true);
+    connect(idle, &QTimer::timeout, socket, [socket] { dropConnection(socket); });
+    idle->start(RequestMs);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
+    read(socket);
 }
 
 void ClientInstance::read(QLocalSocket *socket) {
@@ -107,52 +227,56 @@ void ClientInstance::read(QLocalSocket *socket) {
     const bool known = readRequest(in, request);
     if (!in.commitTransaction()) {
         if (socket->bytesAvailable() > MaxRequestBytes)
-            socket->abort();
+            dropConnection(socket);
         return;
     }
     if (!known) {
-        socket->abort();
+        dropConnection(socket);
         return;
     }
-    answer(socket, handler_(request));
+    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+    delete socket->findChild<QTimer *>(RequestWaitName);
+    auto *heartbeat = new QTimer(socket);
+    heartbeat->setObjectName(HeartbeatName);
+    connect(heartbeat, &QTimer::timeout, socket,
+            [socket] { writeRecord(socket, Working, QString()); });
+    heartbeat->start(WorkingMs);
+    handler_(request, HandOverAsker(socket));
 }
 
 std::optional<HandOverReply> handOver(const QString &appFolder, const HandOverRequest &request) {
-    QLocalSocket socket;
-    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    socket.connectToServer(instanceName(appFolder));
-    if (!socket.waitForConnected(ConnectMs) || !peerIsThisUser(socket.socketDescriptor()))
+    QString refusal;
+    const std::optional<InstancePaths> paths = instancePaths(appFolder, refusal);
+    if (!paths || !ProcessLock(paths->lock).heldElsewhere())
         return std::nullopt;
-    QDataStream stream(&socket);
-    stream << request;
+    // A client holds the name: the request is its alone, answered or not.
+    QLocalSocket socket;
+    if (!connectToClient(socket, *paths))
+        return noAnswer();
+    QDataStream out(&socket);
+    out << request;
     socket.flush();
-    HandOverReply reply;
-    for (;;) {
-        stream.startTransaction();
-        qint32 status = 0;
-        stream >> status >> reply.message;
-        if (stream.commitTransaction()) {
-            reply.exitStatus = status;
-            return reply;
-        }
-        if (!socket.waitForReadyRead(ReplyMs))
-            return std::nullopt;
-    }
+    return awaitReply(socket);
 }
 
-HandOverReply serveHandOver(Client &client, const HandOverRequest &request) {
+void serveHandOver(Client &client, const HandOverRequest &request, HandOverAsker asker) {
     TForm1 *main = client.windows().main;
     if (main->startingUp()) {
         // The settings are not loaded yet: the request waits for the end of the start-up.
         QObject::connect(
-            main, &TForm1::startedUp, main, [&client, request] { serveHandOver(client, request); },
+            main, &TForm1::startedUp, main,
+            [&client, request, asker] { serveHandOver(client, request, asker); },
             Qt::SingleShotConnection);
-        return {};
+        return;
     }
-    if (request.kind == HandOverRequest::Kind::Join)
-        return joinRow(client, request);
-    main->bringUp();
-    return {};
+    if (request.kind == HandOverRequest::Kind::BringUp) {
+        main->bringUp();
+        asker.answer({});
+        return;
+    }
+    // One that gave up meanwhile said so to its caller: nothing starts for it.
+    if (asker.waiting())
+        joinRow(client, request, asker);
 }
 
 } // namespace vorbix

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace vorbix {
 
 // The user this program runs as, for names that must be the user's own.
@@ -10,5 +12,32 @@ QString thisUserId();
 
 // Whether the process at the other end of a connected local socket runs as this user.
 bool peerIsThisUser(qintptr socketDescriptor);
+
+// Whether the other end of a connected local socket has closed its side.
+bool peerHasHungUp(qintptr socketDescriptor);
+
+// A folder that only this user may enter: $XDG_RUNTIME_DIR when it is a folder of this
+// user with mode 0700, else "vorbix-<uid>" in the temporary folder, made so. Nothing
+// (and why in refusal) when that one is another user's or open to others.
+std::optional<QString> privateFolder(QString &refusal);
+
+// A lock on a file that lasts as long as the process holds it, and goes with the
+// process however it ends. Never passed to a started program.
+class ProcessLock {
+public:
+    explicit ProcessLock(QString path);
+    ~ProcessLock();
+    ProcessLock(const ProcessLock &) = delete;
+    ProcessLock &operator=(const ProcessLock &) = delete;
+
+    // Takes the lock: false when another process holds it.
+    bool acquire();
+    // Whether another process holds it, without taking it.
+    bool heldElsewhere() const;
+
+private:
+    QString path_;
+    int descriptor_ = -1;
+};
 
 } // namespace vorbix

@@ -163,17 +163,21 @@ QString ServerList::executablePath(const char *field) const {
     return n != 0 ? client_.windows().settings->pathField(n)->text() : QString();
 }
 
-LaunchOutcome ServerList::JoinServer(const ServerRow &row, const std::optional<QString> &password) {
+LaunchOutcome ServerList::JoinServer(const ServerRow &row, const std::optional<QString> &password,
+                                     EarlyEndHandler onEarlyEnd) {
     traceEvent("join-click");
     client_.PlaySoundCue(name(row.cue));
     const QString path = executablePath(row.executableField);
     const QString boxText =
         catalogue::hasPassword(row) ? control<QLineEdit>(row.passwordBox)->text() : QString();
+    const JoinId join = ++lastJoin_;
     const LaunchOutcome outcome = client_.services().launcher.LaunchExecutable(
         path, catalogue::parameterString(row, client_.site(), password.value_or(boxText)),
-        [this, path](const EarlyEnd &end) {
+        [this, join, &row, path, onEarlyEnd = std::move(onEarlyEnd)](const EarlyEnd &end) {
             if (end.failed())
-                joinEndedEarly(path, end);
+                joinEndedEarly(join, row, path, end);
+            if (onEarlyEnd)
+                onEarlyEnd(end);
         });
     // A start that failed is told, and the list stays ready for another try.
     if (outcome != LaunchOutcome::Started) {
@@ -181,15 +185,22 @@ LaunchOutcome ServerList::JoinServer(const ServerRow &row, const std::optional<Q
         return outcome;
     }
     control<QLabel>(row.joiningPanel)->show();
-    host_.joinStarted();
+    panelJoins_[&row] = join;
+    host_.joinStarted(join);
     setJoinButtonsEnabled(false);
     return outcome;
 }
 
-// The game is not running after all: the list is ready again and the client back.
-void ServerList::joinEndedEarly(const QString &path, const EarlyEnd &end) {
-    endLockOut();
-    host_.joinUndone();
+// The game is not running after all: its panel goes, and the host undoes whatever of
+// the lock-out and the minimise is still this join's.
+void ServerList::joinEndedEarly(JoinId join, const ServerRow &row, const QString &path,
+                                const EarlyEnd &end) {
+    const auto panel = panelJoins_.find(&row);
+    if (panel != panelJoins_.end() && panel->second == join) {
+        control<QLabel>(row.joiningPanel)->hide();
+        panelJoins_.erase(panel);
+    }
+    host_.joinUndone(join);
     reportEarlyEnd(client_, path, end);
 }
 
@@ -209,6 +220,7 @@ void ServerList::endLockOut() {
     setJoinButtonsEnabled(true);
     for (const ServerRow &row : catalogue::rows())
         control<QLabel>(row.joiningPanel)->hide();
+    panelJoins_.clear();
 }
 
 void ServerList::setJoinButtonsEnabled(bool enabled) {

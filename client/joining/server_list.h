@@ -1,17 +1,22 @@
 #pragma once
 
+#include "common/launcher.h"
+
 #include <QObject>
 #include <QString>
 #include <QWidget>
+#include <QtGlobal>
 
+#include <map>
 #include <optional>
 
 namespace vorbix {
 
 class Client;
 class WebView;
-struct EarlyEnd;
-enum class LaunchOutcome;
+
+// Tells one join from another, so that a game that ends early undoes only its own join.
+using JoinId = quint64;
 
 namespace catalogue {
 struct ServerRow;
@@ -23,10 +28,12 @@ class ServerListHost {
 public:
     // The window that holds the rows' controls.
     virtual QWidget &rowsWindow() = 0;
-    // A join: the lock-out and the minimise after it are on their way.
-    virtual void joinStarted() = 0;
-    // The joined game ended at once: no lock-out, no minimise, the client back.
-    virtual void joinUndone() = 0;
+    // A join: the lock-out and the minimise after it are on their way, now this join's.
+    virtual void joinStarted(JoinId join) = 0;
+    // The game of this join ended at once: what of the lock-out (ended through
+    // endLockOut) and the minimise is still this join's goes, and the client comes back
+    // if this join minimised it. A later join keeps its own.
+    virtual void joinUndone(JoinId join) = 0;
     // The cue of a click on an icon.
     virtual void pressCue() = 0;
     // The status view, where row 11's caption shows its page.
@@ -45,9 +52,11 @@ public:
     ServerList(Client &client, ServerListHost &host);
 
     // password stands in for the row's password box (a join handed over from the
-    // command line); without it the box's text goes, as on a click.
+    // command line); without it the box's text goes, as on a click. onEarlyEnd is told
+    // too when the started game ends within its first seconds.
     LaunchOutcome JoinServer(const catalogue::ServerRow &row,
-                             const std::optional<QString> &password = std::nullopt);
+                             const std::optional<QString> &password = std::nullopt,
+                             EarlyEndHandler onEarlyEnd = {});
     void launchVoiceTool(const catalogue::VoiceTool &tool);
     void openAddressPanel(const catalogue::ServerRow &row);
     void closeAddressPanel(const catalogue::ServerRow &row);
@@ -63,7 +72,8 @@ private:
     void createAddressPanel(const catalogue::ServerRow &row, int index);
     void createVoiceTool(const catalogue::VoiceTool &tool);
     void setJoinButtonsEnabled(bool enabled);
-    void joinEndedEarly(const QString &path, const EarlyEnd &end);
+    void joinEndedEarly(JoinId join, const catalogue::ServerRow &row, const QString &path,
+                        const EarlyEnd &end);
     QString executablePath(const char *field) const;
     template <class T> T *control(const char *name) const {
         return window_.findChild<T *>(QString::fromLatin1(name));
@@ -72,6 +82,9 @@ private:
     Client &client_;
     ServerListHost &host_;
     QWidget &window_;
+    JoinId lastJoin_ = 0;
+    // The join that showed each "JOINING..." panel now shown.
+    std::map<const catalogue::ServerRow *, JoinId> panelJoins_;
 };
 
 } // namespace vorbix

@@ -459,7 +459,7 @@ void TForm1::changeEvent(QEvent *event) {
         client_.services().webViews.setDormant(isMinimized());
         idleMemory_.setIdle(isMinimized());
         if (!isMinimized())
-            minimisedByJoin_ = false;
+            minimisedByJoin_ = 0;
     }
 }
 
@@ -553,24 +553,37 @@ void TForm1::askServers() {
 
 void TForm1::Timer2Timer() {
     Timer2->stop();
+    lockOutJoin_ = 0;
     serverList_->endLockOut();
 }
 
 void TForm1::Timer3Timer() {
     Timer3->stop();
+    const bool wasMinimised = isMinimized();
     minimiseClient();
-    minimisedByJoin_ = isMinimized();
+    if (!wasMinimised && isMinimized())
+        minimisedByJoin_ = minimiseJoin_;
+    minimiseJoin_ = 0;
 }
 
-void TForm1::joinStarted() {
+void TForm1::joinStarted(JoinId join) {
     switchOn(Timer2);
     switchOn(Timer3);
+    lockOutJoin_ = join;
+    minimiseJoin_ = join;
 }
 
-void TForm1::joinUndone() {
-    Timer2->stop();
-    Timer3->stop();
-    if (minimisedByJoin_)
+void TForm1::joinUndone(JoinId join) {
+    if (lockOutJoin_ == join) {
+        Timer2->stop();
+        lockOutJoin_ = 0;
+        serverList_->endLockOut();
+    }
+    if (minimiseJoin_ == join) {
+        Timer3->stop();
+        minimiseJoin_ = 0;
+    }
+    if (minimisedByJoin_ == join)
         restoreClient();
 }
 

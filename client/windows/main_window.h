@@ -74,11 +74,11 @@ public:
     // Restores a minimised client; the tray icon's left click.
     void restoreClient();
     // The server rows' window: a join switches the lock-out and the minimise on; one
-    // whose game ended at once switches both off and brings the client back if the
-    // join minimised it.
+    // whose game ended at once switches off what of them is still its own and brings
+    // the client back if that join minimised it.
     QWidget &rowsWindow() override { return *this; }
-    void joinStarted() override;
-    void joinUndone() override;
+    void joinStarted(JoinId join) override;
+    void joinUndone(JoinId join) override;
     WebView &statusView() override { return *WebBrowser1; }
     // Another start of the program hands over to this one: the window comes up.
     void bringUp();
@@ -151,7 +151,11 @@ private:
     bool shownBefore_ = false;
     bool startingUp_ = false;
     bool closing_ = false;
-    bool minimisedByJoin_ = false;
+    // The joins that own the running lock-out, the minimise on its way and the
+    // minimise in force (0: none).
+    JoinId lockOutJoin_ = 0;
+    JoinId minimiseJoin_ = 0;
+    JoinId minimisedByJoin_ = 0;
 };
 
 } // namespace vorbix

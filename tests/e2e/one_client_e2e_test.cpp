@@ -5,9 +5,14 @@
 #include "tests/e2e/client_e2e.h"
 #include "tests/support/recorder_log.h"
 
+#include <QCryptographicHash>
 #include <QStandardPaths>
 
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace vorbix::e2e {
 namespace {
@@ -27,9 +32,17 @@ protected:
         writeFile(appFile("data.dat"), "[Setting]\r\nfirst=false\r\ncsloc=" VORBIX_RECORDER
                                        "\r\n[Sounds]\r\nenabled=0\r\n");
         log.exportToEnvironment();
+        // The player's own runtime folder, as the desktop's login gives one.
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
     }
     void TearDown() override {
+        if (client.state() != QProcess::NotRunning)
+            kill(pid_t(client.processId()), SIGCONT);
         stopProcess(other);
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
         ClientEndToEnd::TearDown();
         stopProcess(windowManager);
         qunsetenv(RecorderLog::EnvironmentVariable);
@@ -50,7 +63,23 @@ protected:
 
     std::size_t clients() { return processesOf(app + "/Vorbix").size(); }
 
+    // Where the running client listens: its name in the player's runtime folder.
+    QString socketPath() const {
+        const QByteArray folder = QDir(app).canonicalPath().toUtf8();
+        return runtime + "/vorbix-" +
+               QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(16) +
+               ".socket";
+    }
+
+    void startJoin() {
+        other.setProcessChannelMode(QProcess::SeparateChannels);
+        other.start(app + "/Vorbix", {"--join", "TH^CLASSIC"});
+        ASSERT_TRUE(other.waitForStarted());
+    }
+
     QProcess windowManager, other;
+    QString runtime = dir.filePath("runtime");
+    QByteArray savedRuntime;
     RecorderLog log{dir.filePath("records.jsonl")};
 };
 
@@ -92,19 +121,151 @@ TEST_F(OneClient, TwoStartsAtOnceLeaveOneClient) {
     EXPECT_EQ(xdotool({"search", "--name", "^" + MainTitle + "$"}).split('\n').size(), 1);
 }
 
+// The socket file of a killed client stays behind; the next start replaces it and is
+// the one client that later starts hand over to.
 TEST_F(OneClient, AKilledClientDoesNotBlockTheNextStart) {
     startClient();
     ASSERT_FALSE(mainWindow().isEmpty());
     client.kill();
     client.waitForFinished();
+    ASSERT_TRUE(QFileInfo::exists(socketPath()));
 
     startClient();
     EXPECT_FALSE(mainWindow().isEmpty()) << "the next start did not come up";
+    QProcess &second = startAgain();
+    EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(clients(), 1u);
 }
 
+// Asked while its start-up window still shows, the client joins once the start-up is
+// over, and only then does the command end, with 0.
+TEST_F(OneClient, AJoinDuringTheStartUpIsAnsweredWhenTheGameStarted) {
+    startClient();
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(socketPath()); }, 30000));
+
+    QProcess &join = startAgain({"--join", "TH^CLASSIC"});
+
+    EXPECT_EQ(join.exitCode(), 0) << join.readAllStandardError().toStdString();
+    EXPECT_EQ(log.records().size(), 1u) << "the command ended before the game started";
+    QThread::msleep(2000);
+    EXPECT_EQ(log.records().size(), 1u);
+    EXPECT_EQ(clients(), 1u);
+}
+
+// A stopped client is never joined for by the command: resumed in time, it starts the
+// game once and the command says 0; stopped too long, the command fails with a plain
+// reason and the resumed client starts nothing for it.
+TEST_F(OneClient, AStoppedClientNeverLeadsToTwoGames) {
+    startClient();
+    ASSERT_FALSE(mainWindow().isEmpty());
+    const pid_t pid = pid_t(client.processId());
+
+    kill(pid, SIGSTOP);
+    startJoin();
+    QThread::msleep(3000);
+    kill(pid, SIGCONT);
+    ASSERT_TRUE(other.waitForFinished(30000));
+    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    QThread::msleep(2000);
+    EXPECT_EQ(log.records().size(), 1u);
+
+    kill(pid, SIGSTOP);
+    startJoin();
+    ASSERT_TRUE(other.waitForFinished(30000));
+    kill(pid, SIGCONT);
+    EXPECT_EQ(other.exitCode(), 1);
+    EXPECT_EQ(other.readAllStandardError(),
+              "Vorbix: the running Vorbix did not answer in time; nothing was started\n");
+    QThread::msleep(3000);
+    EXPECT_EQ(log.records().size(), 1u) << "the resumed client joined for a command that gave up";
+    EXPECT_EQ(clients(), 1u);
+}
+
+// Connections that never ask anything, and a client out of descriptors for a while:
+// it keeps listening, and the next start still hands over.
+TEST_F(OneClient, AFloodAndAFailedAcceptLeaveTheClientListening) {
+    startClient();
+    ASSERT_FALSE(mainWindow().isEmpty());
+    const QString pid = QString::number(client.processId());
+    const auto flood = [&](int count) {
+        std::vector<int> held;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, QFile::encodeName(socketPath()).constData(),
+                 sizeof address.sun_path);
+        for (int i = 0; i < count; ++i) {
+            const int connection = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(connection, reinterpret_cast<sockaddr *>(&address), sizeof address);
+            held.push_back(connection);
+        }
+        return held;
+    };
+    const auto release = [](const std::vector<int> &held) {
+        for (int connection : held)
+            close(connection);
+    };
+
+    const std::vector<int> many = flood(300);
+    QThread::msleep(4000);
+    release(many);
+    EXPECT_EQ(startAgain().exitCode(), 0) << "the flood stopped the listener";
+
+    const int open = int(QDir("/proc/" + pid + "/fd").entryList(QDir::NoDotAndDotDot).size());
+    QProcess limit;
+    limit.start("prlimit", {"--pid", pid, "--nofile=" + QString::number(open + 1) + ":"});
+    ASSERT_TRUE(limit.waitForFinished()) << "prlimit";
+    const std::vector<int> few = flood(20);
+    QThread::msleep(2000);
+    limit.start("prlimit", {"--pid", pid, "--nofile=4096:"});
+    ASSERT_TRUE(limit.waitForFinished());
+    ASSERT_EQ(limit.exitCode(), 0);
+    release(few);
+    QProcess &after = startAgain();
+    EXPECT_EQ(after.exitCode(), 0)
+        << "a failed accept ended the listener: " << after.readAllStandardError().toStdString();
+    EXPECT_EQ(clients(), 1u);
+}
+
+// The names another user could take first: the old abstract one, and the folder of
+// our own in the temporary folder. The player's start is still the one client.
+TEST_F(OneClient, AnotherUsersNamesTakeNothing) {
+    if (getuid() != 0)
+        GTEST_SKIP() << "making another user needs root";
+    const QString user = "vorbixother";
+    QProcess::execute("useradd", {"--system", "--no-create-home", user});
+    const QByteArray folder = QDir(app).canonicalPath().toUtf8();
+    const QString abstractName =
+        "vorbix-0-" + QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(16);
+    const QString squat = QDir::tempPath() + "/vorbix-0";
+    const bool squatFolder = !QFileInfo::exists(squat);
+    QProcess binder;
+    binder.setProcessChannelMode(QProcess::ForwardedChannels);
+    binder.start("setpriv",
+                 {"--reuid=" + user, "--regid=" + user, "--clear-groups", "perl",
+                  "-MIO::Socket::UNIX", "-e",
+                  "mkdir($ARGV[1], 0755); my @s = (IO::Socket::UNIX->new(Type => SOCK_STREAM(), "
+                  "Local => \"\\0$ARGV[0]\", Listen => 5) or die \"bind: $!\"); "
+                  "push @s, IO::Socket::UNIX->new(Type => SOCK_STREAM(), Local => "
+                  "\"$ARGV[1]/x.socket\", Listen => 5) if -O $ARGV[1]; sleep 60;",
+                  abstractName, squat});
+    ASSERT_TRUE(binder.waitForStarted());
+    QThread::msleep(1000);
+    ASSERT_EQ(binder.state(), QProcess::Running) << "the other user could not bind";
+
+    startClient();
+    ASSERT_FALSE(mainWindow().isEmpty());
+    QProcess &second = startAgain();
+
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(clients(), 1u);
+    binder.kill();
+    binder.waitForFinished();
+    if (squatFolder)
+        QDir(squat).removeRecursively();
+}
+
 // The running client joins as a click on the row does: the game starts with the row's
-// words and the client minimises; the command ends at once with 0.
+// words and the client minimises; the command ends with 0 once the game has started.
 TEST_F(OneClient, JoinFromTheMenuIsTheRunningClientsToMake) {
     startClient();
     const QString main = mainWindow();

@@ -1,5 +1,6 @@
 // The server list: joins and voice tools through the real launcher and recorder,
 // password boxes, the lock-out, starts that fail, address panels, status view.
+#include "client/catalogue/catalogue.h"
 #include "client/joining/launch_failure.h"
 #include "client/settings/language.h"
 #include "client/settings/settings_store.h"
@@ -396,6 +397,51 @@ TEST_F(EarlyEndTest, AClientThePlayerMinimisedStaysMinimised) {
 
     EXPECT_TRUE(main().isMinimized());
     expectReady();
+}
+
+// Game A fails late, after the player came back and joined B: B keeps its panel,
+// lock-out and minimise; A's failure is told all the same. B's own failure then brings
+// the client back, since B minimised it.
+TEST_F(EarlyEndTest, ALateFailureLeavesTheNextJoinAlone) {
+    clickMain("Image14");
+    main().Timer3Timer();
+    main().Timer2Timer();
+    main().restoreClient();
+    clickMain("Image35");
+    main().Timer3Timer();
+    ASSERT_TRUE(main().isMinimized());
+    ASSERT_EQ(services_.launcher.launches.size(), 2u);
+
+    services_.launcher.earlyEndHandlers[0](endedWith(1));
+
+    ASSERT_NE(shownLaunchFailure(), nullptr) << "A's failure was not told";
+    shownLaunchFailure()->close();
+    EXPECT_TRUE(main().isMinimized()) << "A's failure undid B's minimise";
+    EXPECT_EQ(shownPanels(main()), QStringList{"Panel6"});
+    EXPECT_TRUE(main().Timer2->isActive()) << "B's lock-out ended";
+    EXPECT_FALSE(anyJoinButtonEnabled(main()));
+
+    services_.launcher.endLastStart(endedWith(1));
+    EXPECT_FALSE(main().isMinimized());
+    expectReady();
+}
+
+// Two joins in one lock-out (the second handed over from the command line): the first
+// one's failure takes only its own panel; its minimise, in force, is undone.
+TEST_F(EarlyEndTest, AFailureInASharedLockOutTakesOnlyItsOwnPanel) {
+    clickMain("Image14");
+    main().Timer3Timer();
+    ASSERT_TRUE(main().isMinimized());
+    main().serverList().JoinServer(catalogue::rows()[5]);
+    ASSERT_EQ(shownPanels(main()), (QStringList{"Panel1", "Panel6"}));
+
+    services_.launcher.earlyEndHandlers[0](endedWith(1));
+
+    EXPECT_EQ(shownPanels(main()), QStringList{"Panel6"});
+    EXPECT_TRUE(main().Timer2->isActive());
+    EXPECT_TRUE(main().Timer3->isActive()) << "the second join's minimise was called off";
+    EXPECT_FALSE(anyJoinButtonEnabled(main()));
+    EXPECT_FALSE(main().isMinimized()) << "the first join's minimise stayed";
 }
 
 TEST_F(EarlyEndTest, AVoiceToolThatDoesNotLastIsTold) {
