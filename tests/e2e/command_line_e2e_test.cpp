@@ -10,7 +10,8 @@ namespace vorbix::e2e {
 namespace {
 
 const char Usage[] =
-    "Usage: Vorbix [--status [--json] | --join <server> [--password <text>] | --help]\n"
+    "Usage: Vorbix [--status [--json] | --join <server> [--password <text>] |\n"
+    "              --find-games [--json] | --help]\n"
     "\n"
     "Without options Vorbix starts the launcher.\n"
     "  --status              asks every server of the list once and prints a table\n"
@@ -18,6 +19,10 @@ const char Usage[] =
     "  --join <server>       starts that server's game as its join button does;\n"
     "                        <server> is the caption of its row\n"
     "  --password <text>     with --join: the password of a password row\n"
+    "  --find-games          prints, for each path of the settings, the game found on\n"
+    "                        this computer, where it comes from and how a join\n"
+    "                        starts it\n"
+    "  --find-games --json   the same as JSON, with every install found\n"
     "  --help                prints this text\n"
     "\n"
     "Servers: TH^AIM/AWP, TH^CLASSIC, TH^FUN, TH^GunGame, TH^RENT, CoD Hurtgen rifle only, "
@@ -77,6 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
                         2,
                         "",
                         "Vorbix: unknown option --xml (Vorbix --help lists the options)\n"},
+        CommandLineCase{"unknown_option_of_the_find_games_command",
+                        {"--find-games", "--all"},
+                        2,
+                        "",
+                        "Vorbix: unknown option --all (Vorbix --help lists the options)\n"},
         CommandLineCase{"toolkit_options_are_not_taken",
                         {"-platform", "offscreen"},
                         2,
