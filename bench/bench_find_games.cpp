@@ -4,7 +4,7 @@
 // whole search is 50 ms.
 
 #include "common/games/game_finder.h"
-#include "tests/support/fake_home.h"
+#include "site/fake_home.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 // Prints the median and worst wall time of a round and the client's CPU time per
 // round, and whether the median meets the target of 50 ms.
 #include "query/round.h"
-#include "tests/support/fake_game_server.h"
+#include "site/fake_game_server.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -33,7 +33,7 @@ int main(int argc, char **argv) {
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
     const QString address = vorbix::testing::randomLoopbackAddress().toString();
     QProcess servers;
-    servers.start(QCoreApplication::applicationDirPath() + "/../tests/vorbix_game_servers",
+    servers.start(QCoreApplication::applicationDirPath() + "/../site/vorbix_game_servers",
                   {address});
     if (!servers.waitForReadyRead(10000) || servers.readLine().trimmed() != "ready") {
         std::fprintf(stderr, "bench_query: the fake servers did not start\n");

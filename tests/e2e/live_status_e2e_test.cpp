@@ -2,7 +2,7 @@
 // address of its own: "Vorbix --status --json" without any display, and the main
 // window under Xvfb with a row's tooltip and a dimmed caption for a silent server.
 #include "tests/e2e/client_e2e.h"
-#include "tests/support/fake_game_server.h"
+#include "site/fake_game_server.h"
 
 #include <QHostAddress>
 #include <QImage>

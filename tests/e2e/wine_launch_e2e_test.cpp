@@ -6,7 +6,7 @@
 #include "common/launcher.h"
 #include "common/program_file.h"
 #include "tests/e2e/client_e2e.h"
-#include "tests/support/fake_home.h"
+#include "site/fake_home.h"
 #include "tests/support/recorder_log.h"
 
 #include <QDir>

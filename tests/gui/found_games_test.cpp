@@ -4,7 +4,7 @@
 #include "client/settings/language.h"
 #include "client/windows/settings_window.h"
 #include "tests/gui/support/client_fixture.h"
-#include "tests/support/fake_home.h"
+#include "site/fake_home.h"
 
 #include <QFileDialog>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "client/commands/status_command.h"
 #include "client/status/live_status.h"
 #include "tests/gui/support/shown_main_window.h"
-#include "tests/support/fake_game_server.h"
+#include "site/fake_game_server.h"
 
 #include <QLabel>
 #include <QSignalSpy>

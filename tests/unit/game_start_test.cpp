@@ -2,7 +2,7 @@
 // standing in for Steam, Flatpak, Snap, an owner's Wine build and a native game.
 
 #include "common/games/game_start.h"
-#include "tests/support/fake_home.h"
+#include "site/fake_home.h"
 #include "tests/support/recorder_log.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // A round against fake game servers of ours on a loopback address: every protocol,
 // a lost first packet, split replies out of order, and the faults a row must survive.
 #include "query/round.h"
-#include "tests/support/fake_game_server.h"
+#include "site/fake_game_server.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "tests/support/fake_game_server.h"
+#include "site/fake_game_server.h"
 
 #include <QNetworkDatagram>
 #include <QRandomGenerator>

@@ -1,4 +1,4 @@
-#include "tests/support/fake_home.h"
+#include "site/fake_home.h"
 
 #include <QDir>
 #include <QFile>

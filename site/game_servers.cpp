@@ -1,7 +1,7 @@
 // Fake game servers for all fourteen rows of the catalogue on one loopback address,
 // for end-to-end tests, benchmarks and the demo: "game_servers <address>". Prints
 // "ready" once all listen, and runs until it is ended.
-#include "tests/support/fake_game_server.h"
+#include "site/fake_game_server.h"
 
 #include <QCoreApplication>
 
