@@ -48,6 +48,8 @@ private:
 };
 
 const QByteArray Script = "#!/bin/sh\nexit 0\n";
+const QByteArray Elf = "\x7f"
+                       "ELF\2\1\1";
 
 QByteArray menuEntry(const QString &exec, const QString &path = {}) {
     QByteArray entry = "[Desktop Entry]\nVersion=1.0\nType=Application\nName=Unreal Tournament\n"
@@ -61,24 +63,19 @@ QByteArray menuEntry(const QString &exec, const QString &path = {}) {
 
 void layOutEveryPlace(const Tree &home, const Tree &root) {
     const QString oldUnreal = QStringLiteral(".local/share/OldUnreal/");
-    home.write(oldUnreal + "UnrealTournament/System64/ut-bin-amd64", "\x7f"
-                                                                     "ELF");
-    home.write(oldUnreal + "UnrealTournament/System/ut-bin", "\x7f"
-                                                             "ELF");
+    home.write(oldUnreal + "UnrealTournament/System64/ut-bin-amd64", Elf);
+    home.write(oldUnreal + "UnrealTournament/System/ut-bin", Elf);
     home.write(oldUnreal + "UT2004/System/UT2004", "not executable", false);
-    home.write(oldUnreal + "UT2004/System/ut2004-bin-linux-amd64", "\x7f"
-                                                                   "ELF");
+    home.write(oldUnreal + "UT2004/System/ut2004-bin-linux-amd64", Elf);
 
     const QString menu = QStringLiteral(".local/share/applications/");
-    home.write("Games/Unreal Tournament/System64/ut-bin-amd64", "\x7f"
-                                                                "ELF");
+    home.write("Games/Unreal Tournament/System64/ut-bin-amd64", Elf);
     home.write(
         menu + "OldUnreal-UnrealTournament.desktop",
         menuEntry("\"" + home.path("Games/Unreal Tournament/System64/ut-bin-amd64") + "\" %U",
                   home.path("Games/Unreal Tournament/System64")),
         false);
-    home.write("Games/UT2004/System/UT2004", "\x7f"
-                                             "ELF");
+    home.write("Games/UT2004/System/UT2004", Elf);
     home.write("Games/UT2004/System/ut2004-launcher", Script);
     home.write(menu + "OldUnreal-UT2004.desktop",
                menuEntry("./ut2004-launcher", home.path("Games/UT2004/System")), false);
@@ -88,8 +85,7 @@ void layOutEveryPlace(const Tree &home, const Tree &root) {
     home.write(menu + "OldUnreal-Other.desktop", menuEntry(root.path("usr/bin/ut-helper")), false);
     home.write(menu + "Other-UT.desktop",
                menuEntry(home.path("Games/Unreal Tournament/System/ut-bin")), false);
-    home.write("Games/Unreal Tournament/System/ut-bin", "\x7f"
-                                                        "ELF");
+    home.write("Games/Unreal Tournament/System/ut-bin", Elf);
 
     home.write("TeamSpeak3-Client-linux_amd64/ts3client_runscript.sh", Script);
     root.write("opt/teamspeak3-client/ts3client_runscript.sh", Script);
@@ -188,7 +184,8 @@ TEST(NativeBuilds, HostilePlacesGiveNoGames) {
              h.write(menu, "[Desktop Action Play]\nExec=" + h.path(game).toUtf8() + "\n", false);
          }},
         {"a menu entry a folder",
-         [&](const Tree &) {
+         [&](const Tree &h) {
+             QDir().mkpath(h.path(menu));
          }},
         {"a relative Exec without Path",
          [&](const Tree &h) {
@@ -214,11 +211,7 @@ TEST(NativeBuilds, HostilePlacesGiveNoGames) {
     };
     for (const auto &[name, layOut] : cases) {
         Tree home;
-        home.write(game, "\x7f"
-                         "ELF");
-        QDir().mkpath(home.path(menu));
-        if (QByteArrayView(name) != "a menu entry a folder")
-            QDir().rmdir(home.path(menu));
+        home.write(game, Elf);
         layOut(home);
         EXPECT_EQ(findNativeGames({home.root(), {}, {}}).games, QList<FoundGame>()) << name;
     }
