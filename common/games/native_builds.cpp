@@ -81,7 +81,7 @@ DesktopEntry desktopEntryOf(const QString &file) {
         return {};
     DesktopEntry read;
     bool inMainGroup = false;
-    for (const QByteArray &rawLine : entry.read(MaxDesktopEntrySize).split('\n')) {
+    for (const QByteArray &rawLine : entry.read(entry.size()).split('\n')) {
         const QString line = QString::fromUtf8(rawLine).trimmed();
         if (line.startsWith(QLatin1Char('[')))
             inMainGroup = line == QLatin1String("[Desktop Entry]");

@@ -3,6 +3,9 @@
 #include <QByteArrayView>
 #include <QFile>
 
+#include <algorithm>
+#include <limits>
+
 namespace vorbix::games {
 
 namespace {
@@ -32,19 +35,21 @@ public:
     explicit Lines(QByteArrayView content)
         : content_(content) {}
 
-    std::optional<QByteArray> next() {
+    // Valid until the next call.
+    std::optional<QByteArrayView> next() {
         std::optional<QByteArrayView> line = physical();
-        if (!line)
-            return std::nullopt;
-        QByteArray joined = line->toByteArray();
-        while (joined.endsWith('\\')) {
+        if (!line || !line->endsWith('\\'))
+            return line;
+        joined_ = line->chopped(1).toByteArray();
+        for (;;) {
             const std::optional<QByteArrayView> more = physical();
             if (!more)
                 return std::nullopt;
-            joined.chop(1);
-            joined += more->trimmed();
+            joined_ += more->trimmed();
+            if (!joined_.endsWith('\\'))
+                return QByteArrayView(joined_);
+            joined_.chop(1);
         }
-        return joined;
     }
 
 private:
@@ -61,15 +66,21 @@ private:
 
     QByteArrayView content_;
     qsizetype at_ = 0;
+    QByteArray joined_;
 };
 
 // A name or string as Wine escapes it, from at up to the unescaped closing character;
-// at is left after that character. Empty when it does not close.
-std::optional<QString> unescaped(QByteArrayView text, qsizetype &at, char closing) {
+// at is left after that character. Empty when it does not close, unless limit units
+// came first: then those.
+std::optional<QString> unescaped(QByteArrayView text, qsizetype &at, char closing,
+                                 qsizetype limit = std::numeric_limits<qsizetype>::max()) {
     static constexpr QByteArrayView Controls = "abtnvfre";
     static constexpr char ControlCodes[] = {'\a', '\b', '\t', '\n', '\v', '\f', '\r', '\x1b'};
     QString result;
+    result.reserve(std::min(limit, text.size() - at));
     while (at < text.size()) {
+        if (result.size() >= limit)
+            return result;
         const char c = text[at++];
         if (c == closing)
             return result;
@@ -199,11 +210,46 @@ std::optional<RegistryValue> valueOf(QByteArrayView text) {
     return std::nullopt;
 }
 
-// A line "[Name\\Of\\Key] 1700000000": the key's name with single backslashes.
-std::optional<QString> keyNameOf(QByteArrayView line) {
-    qsizetype at = 1;
-    return unescaped(line, at, ']');
+bool isAtOrBelow(const QString &key, const QString &branch) {
+    return key.startsWith(branch, Qt::CaseInsensitive) &&
+           (key.size() == branch.size() || key[branch.size()] == QLatin1Char('\\'));
 }
+
+// The kept branches, and how much of a key's name tells whether it is in one.
+class Branches {
+public:
+    explicit Branches(const QStringList &kept)
+        : kept_(kept) {
+        for (const QString &branch : kept)
+            telling_ = std::max(telling_, branch.size() + 1);
+    }
+
+    bool keep(const QString &key) const {
+        if (kept_.isEmpty())
+            return true;
+        for (const QString &branch : kept_)
+            if (isAtOrBelow(key, branch))
+                return true;
+        return false;
+    }
+
+    // The name of a line "[Name\\Of\\Key] 1700000000" with single backslashes, when
+    // kept; only its start is decoded for the many that are not.
+    std::optional<QString> keptKeyOf(QByteArrayView line) const {
+        qsizetype at = 1;
+        if (!kept_.isEmpty()) {
+            const std::optional<QString> start = unescaped(line, at, ']', telling_);
+            if (!start || !keep(*start))
+                return std::nullopt;
+            at = 1;
+        }
+        return unescaped(line, at, ']');
+    }
+
+private:
+    QStringList kept_;
+    qsizetype telling_ = 0;
+};
 
 // A line "\"Name\"=..." or "@=...".
 std::optional<std::pair<QString, RegistryValue>> namedValueOf(QByteArrayView line) {
@@ -224,20 +270,6 @@ std::optional<std::pair<QString, RegistryValue>> namedValueOf(QByteArrayView lin
     if (!value)
         return std::nullopt;
     return std::pair(name, *value);
-}
-
-bool isAtOrBelow(const QString &key, const QString &branch) {
-    return key.startsWith(branch, Qt::CaseInsensitive) &&
-           (key.size() == branch.size() || key[branch.size()] == QLatin1Char('\\'));
-}
-
-bool isKept(const QString &key, const QStringList &keptBranches) {
-    if (keptBranches.isEmpty())
-        return true;
-    for (const QString &branch : keptBranches)
-        if (isAtOrBelow(key, branch))
-            return true;
-    return false;
 }
 
 QString folded(const QString &name) {
@@ -263,20 +295,22 @@ WineRegistry WineRegistry::read(const QString &path, const QStringList &keptBran
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize)
         return {};
-    return parse(file.read(MaxFileSize), keptBranches);
+    // Its size, not the cap: a read allocates all it may be given.
+    return parse(file.read(file.size()), keptBranches);
 }
 
 WineRegistry WineRegistry::parse(const QByteArray &content, const QStringList &keptBranches) {
     WineRegistry registry;
     Lines lines(content);
-    const std::optional<QByteArray> header = lines.next();
-    if (!header || QByteArrayView(*header) != Header)
+    const std::optional<QByteArrayView> header = lines.next();
+    if (!header || *header != Header)
         return registry;
+    const Branches branches(keptBranches);
     Key *current = nullptr;
-    while (const std::optional<QByteArray> line = lines.next()) {
+    while (const std::optional<QByteArrayView> line = lines.next()) {
         if (line->startsWith('[')) {
-            const std::optional<QString> name = keyNameOf(*line);
-            current = name && isKept(*name, keptBranches) ? &registry.keyFor(*name) : nullptr;
+            const std::optional<QString> name = branches.keptKeyOf(*line);
+            current = name ? &registry.keyFor(*name) : nullptr;
         } else if (current && (line->startsWith('"') || line->startsWith('@'))) {
             if (auto value = namedValueOf(*line))
                 current->values.insert(folded(value->first), value->second);
