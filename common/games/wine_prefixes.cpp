@@ -86,15 +86,19 @@ QList<Prefix> prefixesToSearch(const Places &places, const QList<OwnedFolder> &o
     return prefixes;
 }
 
-QStringList branchesRead() {
-    QStringList below{GogGames, Uninstall};
-    for (const KnownGame &game : knownGames())
-        for (const RegistryPlace &place : game.registry)
-            below << place.key;
-    QStringList branches;
-    for (const QString &root : {Software, Software32})
-        for (const QString &key : below)
-            branches << root + QLatin1Char('\\') + key;
+// The keys that tell of games, of the many in a system.reg.
+const QStringList &gameBranches() {
+    static const QStringList branches = [] {
+        QStringList below{GogGames, Uninstall};
+        for (const KnownGame &game : knownGames())
+            for (const RegistryPlace &place : game.registry)
+                below << place.key;
+        QStringList all;
+        for (const QString &root : {Software, Software32})
+            for (const QString &key : below)
+                all << root + QLatin1Char('\\') + key;
+        return all;
+    }();
     return branches;
 }
 
@@ -126,24 +130,24 @@ std::optional<QString> executableIn(const KnownGame &game, const QString &instal
 // The games found in one prefix, in the order of the header's comment.
 class PrefixSearch {
 public:
-    PrefixSearch(const Prefix &prefix)
+    explicit PrefixSearch(const Prefix &prefix)
         : prefix_(prefix)
         , registry_(
-              WineRegistry::read(prefix.folder + QStringLiteral("/system.reg"), branchesRead())) {}
+              WineRegistry::read(prefix.folder + QStringLiteral("/system.reg"), gameBranches())) {}
 
     QList<FoundGame> games() {
         if (registry_.isEmpty())
             return {};
-        for (const QString &root : {Software, Software32})
-            fromInstallerKeys(root);
-        for (const QString &root : {Software, Software32})
-            fromGog(root);
-        for (const QString &root : {Software, Software32})
-            fromUninstallKeys(root);
+        for (const auto records : {&PrefixSearch::fromInstallerKeys, &PrefixSearch::fromGog,
+                                   &PrefixSearch::fromUninstallKeys})
+            for (const QString &root : {Software, Software32})
+                (this->*records)(root);
         return found_;
     }
 
 private:
+    enum Games { All, OnlyNew };
+
     void fromInstallerKeys(const QString &root) {
         for (const KnownGame &game : knownGames())
             for (const RegistryPlace &place : game.registry)
@@ -173,7 +177,6 @@ private:
                 addEveryGameIn(*folder, OnlyNew);
     }
 
-    enum Games { All, OnlyNew };
     void addEveryGameIn(const QString &folder, Games which = All) {
         for (const KnownGame &game : knownGames())
             if (which == All || !gamesFound_.contains(&game))
