@@ -1,10 +1,10 @@
 #include "common/program_file.h"
 
+#include "common/pe_header.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
-#include <cstring>
 
 namespace vorbix {
 
@@ -14,25 +14,10 @@ constexpr quint16 MachineI386 = 0x014c;
 constexpr quint16 MachineAmd64 = 0x8664;
 constexpr quint16 MachineArm64 = 0xaa64;
 
-quint32 littleEndian(const QByteArray &bytes, qsizetype at, int size) {
-    quint32 value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = (value << 8) | quint8(bytes[at + i]);
-    return value;
-}
-
 // The machine field of a PE header, or 0 where there is none.
 quint16 peMachine(QFile &file) {
-    const QByteArray dos = file.read(64);
-    if (dos.size() < 64 || !dos.startsWith("MZ"))
-        return 0;
-    const quint32 peOffset = littleEndian(dos, 0x3c, 4);
-    if (!file.seek(peOffset))
-        return 0;
-    const QByteArray pe = file.read(6);
-    if (pe.size() < 6 || std::memcmp(pe.constData(), "PE\0\0", 4) != 0)
-        return 0;
-    return quint16(littleEndian(pe, 4, 2));
+    const std::optional<PeHeader> header = readPeHeader(file);
+    return header ? header->machine : 0;
 }
 
 // Debian's and Ubuntu's "wine" is a script that runs the 32-bit loader it names when

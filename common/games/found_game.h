@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -65,14 +66,20 @@ struct Finds {
     }
 };
 
-// Where the player's launchers keep their records: the home folder and the
-// WINEPREFIX variable. Tests lay out a home of their own.
+// Where the player's launchers keep their records: the home folder, the WINEPREFIX
+// variable and the system-wide folders (/opt, /var/lib/flatpak). Tests lay out a home
+// and a system root of their own.
 struct Places {
     QString home;       // absolute, without a trailing separator
     QString winePrefix; // WINEPREFIX, empty when unset
+    QString systemRoot; // "/" for this computer; empty: no system-wide folder is read
 
     static Places ofThisUser();
     QString inHome(const QString &relative) const { return home + QLatin1Char('/') + relative; }
+    // Empty when systemRoot is.
+    QString inSystem(const QString &absolute) const {
+        return systemRoot.isEmpty() ? QString() : QDir::cleanPath(systemRoot + absolute);
+    }
 };
 
 } // namespace vorbix::games

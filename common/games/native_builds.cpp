@@ -1,9 +1,197 @@
 #include "common/games/native_builds.h"
 
+#include "common/games/known_games.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 namespace vorbix::games {
 
-Finds findNativeGames(const Places &) {
+namespace {
+
+constexpr qint64 MaxDesktopEntrySize = 64 * 1024;
+const QString FlatpakLauncher = QStringLiteral("exports/bin/com.teamspeak.TeamSpeak");
+
+const KnownGame &gameOfField(int field) {
+    for (const KnownGame &game : knownGames())
+        if (game.field == field)
+            return game;
+    Q_UNREACHABLE();
+}
+
+Origin sameInBoth(const char *text) {
+    return {QString::fromLatin1(text), QString::fromLatin1(text)};
+}
+
+bool isExecutableFile(const QString &path) {
+    const QFileInfo file(path);
+    return file.isFile() && file.isExecutable();
+}
+
+std::optional<QString> nativeExecutableIn(const KnownGame &game, const QString &folder) {
+    for (const QString &relative : game.nativeExecutables) {
+        const QString file = QDir::cleanPath(folder + QLatin1Char('/') + relative);
+        if (isExecutableFile(file))
+            return file;
+    }
+    return std::nullopt;
+}
+
+// A desktop entry's string value with its escapes (\s, \n, \t, \r, \\) undone.
+QString unescapedValue(const QString &value) {
+    QString text;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] != QLatin1Char('\\') || i + 1 == value.size()) {
+            text += value[i];
+            continue;
+        }
+        const QChar next = value[++i];
+        static const QString Codes = QStringLiteral("sntr");
+        static const QString Meant = QStringLiteral(" \n\t\r");
+        const qsizetype code = Codes.indexOf(next);
+        text += code >= 0 ? Meant[code] : next;
+    }
+    return text;
+}
+
+// The program of an Exec= command line: its first word, quoted or not.
+QString programOf(const QString &exec) {
+    if (!exec.startsWith(QLatin1Char('"')))
+        return exec.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    QString program;
+    for (qsizetype i = 1; i < exec.size(); ++i) {
+        if (exec[i] == QLatin1Char('"'))
+            return program;
+        if (exec[i] == QLatin1Char('\\') && i + 1 < exec.size())
+            ++i;
+        program += exec[i];
+    }
     return {};
+}
+
+struct DesktopEntry {
+    QString exec;
+    QString path;
+};
+
+DesktopEntry desktopEntryOf(const QString &file) {
+    QFile entry(file);
+    if (!entry.open(QIODevice::ReadOnly) || entry.size() > MaxDesktopEntrySize)
+        return {};
+    DesktopEntry read;
+    bool inMainGroup = false;
+    for (const QByteArray &rawLine : entry.read(entry.size()).split('\n')) {
+        const QString line = QString::fromUtf8(rawLine).trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            inMainGroup = line == QLatin1String("[Desktop Entry]");
+        const QString key = line.section(QLatin1Char('='), 0, 0).trimmed();
+        const QString value = unescapedValue(line.section(QLatin1Char('='), 1).trimmed());
+        if (inMainGroup && key == QLatin1String("Exec"))
+            read.exec = value;
+        else if (inMainGroup && key == QLatin1String("Path"))
+            read.path = value;
+    }
+    return read;
+}
+
+// A file that is one of the game's native executables, judged by its place in its folder.
+bool isNativeExecutableOf(const KnownGame &game, const QString &file) {
+    for (const QString &relative : game.nativeExecutables)
+        if (file.endsWith(QLatin1Char('/') + relative) && isExecutableFile(file))
+            return true;
+    return false;
+}
+
+class NativeSearch {
+public:
+    explicit NativeSearch(const Places &places)
+        : places_(places) {}
+
+    Finds finds() {
+        oldUnrealFolders();
+        oldUnrealMenuEntries();
+        teamSpeakFolders();
+        teamSpeakFlatpaks();
+        return {found_, {}};
+    }
+
+private:
+    void oldUnrealFolders() {
+        const QString root = places_.inHome(QStringLiteral(".local/share/OldUnreal/"));
+        addFrom(gameOfField(field::UnrealTournament), root + QStringLiteral("UnrealTournament"));
+        addFrom(gameOfField(field::UnrealTournament2004), root + QStringLiteral("UT2004"));
+    }
+
+    void oldUnrealMenuEntries() {
+        const QDir menu(places_.inHome(QStringLiteral(".local/share/applications")));
+        const QStringList entries = menu.entryList({QStringLiteral("OldUnreal-*.desktop")},
+                                                   QDir::Files | QDir::Readable, QDir::Name);
+        for (const QString &name : entries)
+            fromMenuEntry(desktopEntryOf(menu.filePath(name)));
+    }
+
+    void fromMenuEntry(const DesktopEntry &entry) {
+        QString program = programOf(entry.exec);
+        if (QDir::isRelativePath(program) && !entry.path.isEmpty())
+            program = entry.path + QLatin1Char('/') + program;
+        program = QDir::cleanPath(program);
+        for (const int field : {field::UnrealTournament, field::UnrealTournament2004}) {
+            const KnownGame &game = gameOfField(field);
+            if (QDir::isAbsolutePath(program) && isNativeExecutableOf(game, program)) {
+                add(game, program);
+                return;
+            }
+        }
+        if (!QDir::isAbsolutePath(entry.path))
+            return;
+        // Path= is the install folder or its System folder.
+        for (const QString &folder : {entry.path, entry.path + QStringLiteral("/..")})
+            for (const int field : {field::UnrealTournament, field::UnrealTournament2004})
+                addFrom(gameOfField(field), folder);
+    }
+
+    void teamSpeakFolders() {
+        const KnownGame &teamSpeak = gameOfField(field::TeamSpeak);
+        const QString system = places_.inSystem(QStringLiteral("/opt/teamspeak3-client"));
+        for (const QString &folder :
+             {places_.inHome(QStringLiteral(".local/share/TeamSpeak3-Client-linux_amd64")),
+              places_.inHome(QStringLiteral("TeamSpeak3-Client-linux_amd64")), system})
+            if (!folder.isEmpty())
+                addFrom(teamSpeak, folder, sameInBoth("TeamSpeak 3"));
+    }
+
+    void teamSpeakFlatpaks() {
+        const QString system = places_.inSystem(QStringLiteral("/var/lib/flatpak"));
+        for (const QString &installation :
+             {places_.inHome(QStringLiteral(".local/share/flatpak")), system}) {
+            const QString launcher = installation + QLatin1Char('/') + FlatpakLauncher;
+            if (!installation.isEmpty() && isExecutableFile(launcher))
+                add(gameOfField(field::TeamSpeak), launcher, sameInBoth("Flatpak"));
+        }
+    }
+
+    void addFrom(const KnownGame &game, const QString &folder,
+                 const Origin &origin = sameInBoth("OldUnreal")) {
+        if (auto file = nativeExecutableIn(game, folder))
+            add(game, *file, origin);
+    }
+
+    void add(const KnownGame &game, const QString &file,
+             const Origin &origin = sameInBoth("OldUnreal")) {
+        const FoundGame found{game.field, file, origin, Start{}};
+        if (!found_.contains(found))
+            found_ << found;
+    }
+
+    const Places &places_;
+    QList<FoundGame> found_;
+};
+
+} // namespace
+
+Finds findNativeGames(const Places &places) {
+    return NativeSearch(places).finds();
 }
 
 } // namespace vorbix::games

@@ -5,7 +5,8 @@
 namespace vorbix::games {
 
 Places Places::ofThisUser() {
-    return {QDir::cleanPath(QDir::homePath()), qEnvironmentVariable("WINEPREFIX")};
+    return {QDir::cleanPath(QDir::homePath()), qEnvironmentVariable("WINEPREFIX"),
+            QStringLiteral("/")};
 }
 
 } // namespace vorbix::games
