@@ -16,7 +16,7 @@ namespace {
 struct EveryLauncher {
     EveryLauncher() { vorbix::testing::FakeHome(dir.path()).layOutEveryLauncher(); }
     QTemporaryDir dir;
-    vorbix::games::Places places{dir.path(), {}};
+    vorbix::games::Places places{dir.path(), {}, {}};
 };
 
 EveryLauncher &home() {

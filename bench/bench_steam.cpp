@@ -46,7 +46,7 @@ struct SteamFixture {
 
 void BM_FindSteamGames(benchmark::State &state) {
     const SteamFixture fixture(int(state.range(0)));
-    const vorbix::games::Places places{fixture.home, {}};
+    const vorbix::games::Places places{fixture.home, {}, {}};
     for (auto _ : state)
         benchmark::DoNotOptimize(vorbix::games::findSteamGames(places));
     state.SetLabel(std::to_string(state.range(0)) + " installed apps");

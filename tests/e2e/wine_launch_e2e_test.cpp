@@ -5,8 +5,8 @@
 #include "common/games/game_start.h"
 #include "common/launcher.h"
 #include "common/program_file.h"
-#include "tests/e2e/client_e2e.h"
 #include "site/fake_home.h"
+#include "tests/e2e/client_e2e.h"
 #include "tests/support/recorder_log.h"
 
 #include <QDir>
@@ -166,7 +166,9 @@ TEST_F(WineLaunchTest, LutrisGameStartsWithItsOwnWineBuildAndPrefix) {
     fake.layOutLutrisGame({"Unreal Tournament 2004", "unreal-tournament-2004-1", "wine",
                            SharedPrefix::path(), game, SharedPrefix::path(), "wine-wrapper"});
 
-    ProcessLauncher launcher({}, games::ownerPlanner([home] { return games::Places{home, {}}; }));
+    ProcessLauncher launcher({}, games::ownerPlanner([home] {
+                                 return games::Places{home, {}, {}};
+                             }));
     EXPECT_EQ(launcher.LaunchExecutable(game, "ut.tarnhold.example:8778"), LaunchOutcome::Started);
 
     const std::vector<RecorderRecord> got = log.waitFor(1, 120000);

@@ -111,7 +111,7 @@ TEST_F(GameStart, AJoinedFileThatSteamOwnsStartsThroughSteam) {
     const QString home = at("home");
     testing::FakeHome(home).layOutSteam();
     installRecorder(at("bin/steam"));
-    ProcessLauncher launcher({}, ownerPlanner([home] { return Places{home, {}}; }));
+    ProcessLauncher launcher({}, ownerPlanner([home] { return Places{home, {}, {}}; }));
 
     ASSERT_EQ(launcher.LaunchExecutable(
                   home + "/Disks/Games/SteamLibrary/steamapps/common/Call of Duty 2/CoD2MP_s.exe",
@@ -127,7 +127,7 @@ TEST_F(GameStart, AJoinedFileThatSteamOwnsStartsThroughSteam) {
     // there, and the file starts as any Windows program would.
     EXPECT_FALSE(findOwnerOf(home + "/.local/share/Steam/steamapps/common/Unreal Tournament/"
                                     "System/UnrealTournament.exe",
-                             Places{home, {}}));
+                             Places{home, {}, {}}));
 }
 
 TEST_F(GameStart, WithoutSteamTheJoinSaysSo) {
