@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -191,7 +190,11 @@ void DesktopBrowserOpener::open(const QUrl &url) {
         std::fprintf(stderr, "Refused to open %s in a browser\n", qUtf8Printable(url.toString()));
         return;
     }
-    if (!QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)}))
+    // Started as a game is, so that the browser gets nothing of ours either.
+    LaunchPlan plan;
+    plan.program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    plan.arguments = QStringList{url.toString(QUrl::FullyEncoded)};
+    if (plan.program.isEmpty() || !startProgram(plan, {}))
         std::fprintf(stderr, "Could not open %s in a browser\n", qUtf8Printable(url.toString()));
 }
 

@@ -6,12 +6,19 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
 #include <spawn.h>
+#include <string>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -22,6 +29,10 @@ namespace {
 
 // Enough for Wine to name its cause; the rest still goes on to our standard error.
 constexpr qsizetype KeptOutput = 16 * 1024;
+// Read a turn, so that a Wine that floods its output leaves the event loop its turns.
+constexpr std::size_t OutputPerTurn = 64 * 1024;
+// Held for a standard error that is slow to take it; whatever comes beyond is dropped.
+constexpr std::size_t PendingOutput = 256 * 1024;
 
 // A NULL-terminated array of C strings that owns its bytes.
 class CStrings {
@@ -66,9 +77,91 @@ private:
     int ends_[2];
 };
 
-// Linux 5.3 and later: the program's end is a readable file descriptor.
-int openPidFd(pid_t pid) {
-    return int(syscall(SYS_pidfd_open, pid, 0));
+// Passes Wine's output on to our standard error from a thread of its own, so that a
+// standard error nobody reads holds that thread and never the client; what does not
+// fit while it waits is dropped. Our standard error itself stays as it is (blocking).
+class OutputPasser {
+public:
+    // Never destroyed: its thread may be blocked in a write until the process ends.
+    static OutputPasser &instance() {
+        static auto *passer = new OutputPasser;
+        return *passer;
+    }
+
+    void pass(const char *bytes, std::size_t count) {
+        const std::lock_guard lock(mutex_);
+        pending_.append(bytes, std::min(count, PendingOutput - pending_.size()));
+        wake_.notify_one();
+    }
+
+private:
+    OutputPasser() {
+        std::thread([this] { run(); }).detach();
+    }
+
+    [[noreturn]] void run() {
+        // A reader that went away costs this write, not the client.
+        sigset_t brokenPipe;
+        sigemptyset(&brokenPipe);
+        sigaddset(&brokenPipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
+        std::string writing;
+        for (;;) {
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return !pending_.empty(); });
+                writing.swap(pending_);
+            }
+            writeToStandardError(writing);
+            writing.clear();
+        }
+    }
+
+    static void writeToStandardError(const std::string &bytes) {
+        std::size_t written = 0;
+        while (written < bytes.size()) {
+            const ssize_t wrote =
+                ::write(STDERR_FILENO, bytes.data() + written, bytes.size() - written);
+            if (wrote > 0)
+                written += std::size_t(wrote);
+            else if (wrote == 0 || errno != EINTR)
+                return;
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::string pending_;
+};
+
+// Where pidfd_open is refused (a kernel before 5.3, a seccomp filter): a pipe whose
+// far end a thread closes once the program has ended. The thread waits for this one
+// program only and leaves it unreaped (WNOWAIT), so the watch reaps it as with a pidfd
+// and no other child of the client is ever taken.
+int openExitPipe(pid_t pid) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return -1;
+    try {
+        std::thread([pid, farEnd = ends[1]] {
+            siginfo_t info{};
+            while (waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+            }
+            ::close(farEnd);
+        }).detach();
+    } catch (const std::system_error &) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return -1;
+    }
+    return ends[0];
+}
+
+// A descriptor that becomes readable when the program has ended: its pidfd (Linux 5.3
+// and later) or else an exit pipe.
+int openExitFd(pid_t pid) {
+    const int pidFd = int(syscall(SYS_pidfd_open, pid, 0));
+    return pidFd >= 0 ? pidFd : openExitPipe(pid);
 }
 
 // Watches one started program: tells an end within the window, passes Wine's
@@ -79,9 +172,9 @@ public:
         : pid_(pid)
         , end_(std::move(end))
         , onEarlyEnd_(std::move(onEarlyEnd)) {
-        const int pidFd = openPidFd(pid);
-        if (pidFd >= 0) {
-            exitNotifier_ = new QSocketNotifier(pidFd, QSocketNotifier::Read, this);
+        const int exitFd = openExitFd(pid);
+        if (exitFd >= 0) {
+            exitNotifier_ = new QSocketNotifier(exitFd, QSocketNotifier::Read, this);
             connect(exitNotifier_, &QSocketNotifier::activated, this, &StartWatch::programEnded);
         }
         if (outputFd >= 0) {
@@ -99,9 +192,15 @@ public:
 private:
     void programEnded() {
         siginfo_t info{};
-        if (waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG) != 0 || info.si_pid == 0)
+        const int waited = waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG);
+        if (waited == 0 && info.si_pid == 0)
             return;
         finish(exitNotifier_);
+        if (waited != 0) {
+            // Reaped elsewhere (SIGCHLD ignored, say): nothing is left to tell.
+            deleteWhenDone();
+            return;
+        }
         // What Wine wrote before it ended is in the pipe already.
         passOutput();
         if (info.si_code == CLD_EXITED)
@@ -117,16 +216,16 @@ private:
     void passOutput() {
         if (!outputNotifier_)
             return;
-        const int fd = int(outputNotifier_->socket());
-        char buffer[4096];
+        // One read a turn: the notifier comes again while more is there.
+        char buffer[OutputPerTurn];
         ssize_t got;
-        while ((got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
-            if (got <= 0)
-                continue;
+        do
+            got = ::read(int(outputNotifier_->socket()), buffer, sizeof buffer);
+        while (got < 0 && errno == EINTR);
+        if (got > 0) {
             keep(buffer, got);
-            [[maybe_unused]] const ssize_t passed = ::write(STDERR_FILENO, buffer, size_t(got));
-        }
-        if (got == 0 || errno != EAGAIN) {
+            OutputPasser::instance().pass(buffer, std::size_t(got));
+        } else if (got == 0 || errno != EAGAIN) {
             finish(outputNotifier_);
             deleteWhenDone();
         }
@@ -180,6 +279,9 @@ bool startProgram(const LaunchPlan &plan, EarlyEndHandler onEarlyEnd) {
         posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
     if (capture)
         posix_spawn_file_actions_adddup2(&actions, output.writeEnd(), STDERR_FILENO);
+    // Nothing of ours beyond the standard three: the web engine's shared memory and
+    // sockets held by a game would keep its helpers alive after the client.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 
     // A session of its own, as a program started from the desktop has, and the
     // signals as a new program expects them.

@@ -50,9 +50,13 @@ std::vector<RecorderRecord> RecorderLog::records() const {
         RecorderRecord record{object.value("program").toString(),
                               {},
                               object.value("cwd").toString(),
-                              object.value("wineprefix").toString()};
+                              object.value("wineprefix").toString(),
+                              {}};
         for (const QJsonValue &arg : object.value("args").toArray())
             record.args << arg.toString();
+        const QJsonObject descriptors = object.value("descriptors").toObject();
+        for (auto descriptor = descriptors.begin(); descriptor != descriptors.end(); ++descriptor)
+            record.descriptors.insert(descriptor.key().toInt(), descriptor.value().toString());
         found.push_back(std::move(record));
     }
     return found;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +13,8 @@ struct RecorderRecord {
     QString program; // argv[0]
     QStringList args;
     QString cwd;
-    QString winePrefix; // its WINEPREFIX, empty when unset
+    QString winePrefix;             // its WINEPREFIX, empty when unset
+    QMap<int, QString> descriptors; // those it was started with, and what each names
 };
 
 // The file that vorbix_recorder appends its records to. Construct it, call

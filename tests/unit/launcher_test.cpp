@@ -11,9 +11,16 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace vorbix {
 namespace {
@@ -432,9 +439,9 @@ TEST_F(LaunchTest, TwoLaunchesStartTwoGames) {
 // ---- the first seconds ---------------------------------------------------------
 
 // What the launcher tells of a program's end within its first seconds, waiting at
-// most a few seconds for it; nothing when it was not told.
+// most waitMs for it; nothing when it was not told.
 std::optional<EarlyEnd> startAndWatch(Launcher &launcher, const QString &path,
-                                      const QString &parameters = QString()) {
+                                      const QString &parameters = QString(), int waitMs = 5000) {
     std::optional<EarlyEnd> told;
     QEventLoop loop;
     const LaunchOutcome outcome =
@@ -443,7 +450,7 @@ std::optional<EarlyEnd> startAndWatch(Launcher &launcher, const QString &path,
             loop.quit();
         });
     EXPECT_EQ(outcome, LaunchOutcome::Started) << path.toStdString();
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
     loop.exec();
     return told;
 }
@@ -537,6 +544,161 @@ TEST_F(LaunchTest, AGameThatRunsOnIsNeitherToldNorHeld) {
     QFile ran(at("ran.txt"));
     ASSERT_TRUE(ran.open(QIODevice::ReadOnly)) << "the game did not run to its end";
     EXPECT_EQ(ran.readAll(), "ran\n");
+}
+
+// ---- what a started program gets of ours -----------------------------------------
+
+// Descriptors as the client holds them, none closed on exec: the web engine's shared
+// memory and its IPC socket, the client's log, a pipe.
+class HeldDescriptors {
+public:
+    explicit HeldDescriptors(const QString &logPath) {
+        fds_.push_back(memfd_create("vorbix-test-shared-memory", 0));
+        int pair[2];
+        socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair);
+        fds_.insert(fds_.end(), {pair[0], pair[1]});
+        fds_.push_back(::open(QFile::encodeName(logPath).constData(), O_WRONLY | O_CREAT, 0600));
+        int ends[2];
+        pipe(ends);
+        fds_.insert(fds_.end(), {ends[0], ends[1]});
+    }
+    ~HeldDescriptors() {
+        for (int fd : fds_)
+            ::close(fd);
+    }
+    HeldDescriptors(const HeldDescriptors &) = delete;
+    HeldDescriptors &operator=(const HeldDescriptors &) = delete;
+
+    bool allOpen() const {
+        return std::all_of(fds_.begin(), fds_.end(), [](int fd) { return fd > STDERR_FILENO; });
+    }
+
+private:
+    std::vector<int> fds_;
+};
+
+// What one of our descriptors names, as the recorder writes it down for its own.
+QString descriptorTarget(int fd) {
+    char target[4096];
+    const ssize_t length = readlink(
+        QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), target, sizeof target);
+    return QString::fromLocal8Bit(target, length > 0 ? length : 0);
+}
+
+// A game, a Windows game through Wine and a browser get our standard input, output and
+// error (Wine's standard error is its pipe to us), nothing else.
+TEST_F(LaunchTest, AStartedProgramGetsOnlyTheStandardThree) {
+    installRecorder(at("games/hl"));
+    installRecorder(at("opt/wine"));
+    installRecorder(at("bin/xdg-open"));
+    writeFile(at("games/hl.exe"), "MZ");
+    const HeldDescriptors held(at("client.log"));
+    ASSERT_TRUE(held.allOpen());
+
+    EXPECT_EQ(ProcessLauncher().LaunchExecutable(at("games/hl"), "native"), LaunchOutcome::Started);
+    EXPECT_EQ(ProcessLauncher([this] {
+                  return at("opt/wine");
+              }).LaunchExecutable(at("games/hl.exe"), "wine"),
+              LaunchOutcome::Started);
+    DesktopBrowserOpener().open(QUrl("http://127.0.0.1:8080/browser"));
+
+    const auto records = log.waitFor(3);
+    ASSERT_EQ(records.size(), 3u);
+    for (const RecorderRecord &record : records) {
+        const QString started = record.args.last();
+        EXPECT_EQ(record.descriptors.keys(), (QList<int>{0, 1, 2})) << started.toStdString();
+        EXPECT_EQ(record.descriptors.value(0), descriptorTarget(0)) << started.toStdString();
+        EXPECT_EQ(record.descriptors.value(1), descriptorTarget(1)) << started.toStdString();
+        if (started == "wine")
+            EXPECT_TRUE(record.descriptors.value(2).startsWith("pipe:")) << "Wine's errors";
+        else
+            EXPECT_EQ(record.descriptors.value(2), descriptorTarget(2)) << started.toStdString();
+    }
+}
+
+// Our standard error swapped for a pipe of the test's, put back afterwards.
+class StandardErrorSwap {
+public:
+    StandardErrorSwap() {
+        if (pipe2(ends_, O_CLOEXEC) != 0)
+            ends_[0] = ends_[1] = -1;
+        fcntl(ends_[0], F_SETFL, O_NONBLOCK);
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        dup2(ends_[1], STDERR_FILENO);
+    }
+    ~StandardErrorSwap() {
+        dup2(saved_, STDERR_FILENO);
+        for (int fd : {saved_, ends_[0], ends_[1]})
+            ::close(fd);
+    }
+    StandardErrorSwap(const StandardErrorSwap &) = delete;
+    StandardErrorSwap &operator=(const StandardErrorSwap &) = delete;
+
+    bool valid() const { return ends_[0] >= 0 && saved_ >= 0; }
+
+    // What reached the pipe until it holds expected, waiting at most a few seconds.
+    QByteArray readUntil(const QByteArray &expected) {
+        QByteArray got;
+        char buffer[4096];
+        pollfd readable{ends_[0], POLLIN, 0};
+        while (!got.contains(expected) && poll(&readable, 1, 5000) > 0) {
+            const ssize_t count = ::read(ends_[0], buffer, sizeof buffer);
+            if (count <= 0)
+                break;
+            got.append(buffer, count);
+        }
+        return got;
+    }
+
+private:
+    int ends_[2];
+    int saved_ = -1;
+};
+
+TEST_F(LaunchTest, WhatWineWritesReachesOurStandardError) {
+    writeFile(at("opt/wine"), "#!/bin/sh\necho 'err:module:import_dll Library d3dx9_43.dll' >&2\n",
+              QFile::ReadOwner | QFile::ExeOwner);
+    writeFile(at("games/hl.exe"), "MZ");
+    ProcessLauncher launcher([this] { return at("opt/wine"); });
+    StandardErrorSwap standardError;
+    ASSERT_TRUE(standardError.valid());
+
+    ASSERT_TRUE(startAndWatch(launcher, at("games/hl.exe")).has_value());
+
+    EXPECT_EQ(standardError.readUntil("d3dx9_43.dll\n"),
+              "err:module:import_dll Library d3dx9_43.dll\n");
+}
+
+// A Wine that floods its standard error while ours is a pipe nobody reads: Wine writes
+// all of it and ends, and the event loop keeps turning meanwhile. Run in a child of its
+// own, as what our standard error holds back then is never read; an alarm ends a
+// child that hangs.
+void floodWhileNobodyReadsOurStandardError(const QString &wine, const QString &game) {
+    alarm(45);
+    ProcessLauncher launcher([wine] { return wine; });
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(0);
+    StandardErrorSwap unread;
+    const std::optional<EarlyEnd> told = startAndWatch(launcher, game, QString(), 30000);
+    std::printf("told %d, status %d, ticks %d\n", told.has_value(), told ? told->exitStatus : -1,
+                ticks);
+    std::fflush(stdout);
+    if (!told || told->exitStatus != 0)
+        _exit(1);
+    // 100 MB come in at least 1526 turns of 64 kB.
+    _exit(ticks >= 100 ? 0 : 2);
+}
+
+TEST_F(LaunchTest, AWineThatFloodsItsOutputNeverHoldsTheClient) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    writeFile(at("opt/wine"), "#!/bin/sh\nhead -c 100000000 /dev/zero >&2 || exit 9\n",
+              QFile::ReadOwner | QFile::ExeOwner);
+    writeFile(at("games/hl.exe"), "MZ");
+    EXPECT_EXIT(floodWhileNobodyReadsOurStandardError(at("opt/wine"), at("games/hl.exe")),
+                ::testing::ExitedWithCode(0), "");
 }
 
 struct FolderCase {

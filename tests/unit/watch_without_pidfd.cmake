@@ -1,0 +1,2 @@
+vorbix_add_test(NAME watch_without_pidfd_test KIND unit MAIN core
+                SOURCES ${CMAKE_CURRENT_LIST_DIR}/watch_without_pidfd_test.cpp)
