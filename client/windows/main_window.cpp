@@ -117,7 +117,7 @@ const CaptionText Captions[] = {
     {"Label51", "Online:", {502, 134}, CaptionSize::Small},
     {"Label19", "Čas: ", {515, 2}, CaptionSize::Small},
     {"Label45", "Novinky:", {240, 13}, CaptionSize::Small},
-    {"Label40", "Server status:", {320, 164}, CaptionSize::Small},
+    {"Label40", "Stav serveru:", {320, 164}, CaptionSize::Small},
 };
 // clang-format on
 
