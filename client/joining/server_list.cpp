@@ -192,6 +192,7 @@ LaunchOutcome ServerList::JoinServer(const ServerRow &row, const std::optional<Q
         });
     // A start that failed is told, and the list stays ready for another try.
     if (outcome != LaunchOutcome::Started) {
+        hideJoinHighlights(); // the pointer goes to the message, not back over the button
         reportLaunchFailure(client_, path, outcome);
         return outcome;
     }
@@ -205,6 +206,7 @@ LaunchOutcome ServerList::JoinServer(const ServerRow &row, const std::optional<Q
 void ServerList::joinEndedEarly(const QString &path, const EarlyEnd &end) {
     endLockOut();
     host_.joinUndone();
+    hideJoinHighlights();
     reportEarlyEnd(client_, path, end);
 }
 
@@ -224,6 +226,11 @@ void ServerList::endLockOut() {
     setJoinButtonsEnabled(true);
     for (const ServerRow &row : catalogue::rows())
         control<QLabel>(row.joiningPanel)->hide();
+}
+
+void ServerList::hideJoinHighlights() {
+    for (const ServerRow &row : catalogue::rows())
+        control<Picture>(row.joinHighlight)->hide();
 }
 
 void ServerList::setJoinButtonsEnabled(bool enabled) {

@@ -1,6 +1,7 @@
 #include "client/windows/main_window.h"
 
 #include "client/client_app.h"
+#include "client/desktop/desktop_notification.h"
 #include "client/joining/server_list.h"
 #include "client/startup/startup_steps.h"
 #include "client/status/counters.h"
@@ -365,7 +366,7 @@ void TForm1::createTray() {
 
 void TForm1::ShowBalloonHint() {
     if (Tray->isVisible() && QSystemTrayIcon::supportsMessages())
-        Tray->showMessage(BalloonTitle, BalloonHint, QSystemTrayIcon::Information);
+        showTrayMessage(*Tray, BalloonTitle, BalloonHint, QSystemTrayIcon::Information);
 }
 
 QString TForm1::hoverCueFlag() const {
@@ -393,6 +394,13 @@ void TForm1::mouseMoveEvent(QMouseEvent *event) {
     const QWidget *under = childAt(event->position().toPoint());
     if (!under || !under->isEnabled())
         pointerMovedOver(hover::Background);
+}
+
+// A pointer that leaves the window from a join button crosses no background on its way.
+void TForm1::leaveEvent(QEvent *event) {
+    if (serverList_) // none yet while the window is made
+        serverList_->hideJoinHighlights();
+    QWidget::leaveEvent(event);
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event) {
