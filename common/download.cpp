@@ -187,7 +187,6 @@ public:
 
     // True when the whole body of a 2xx answer is in the device.
     bool run() {
-        QEventLoop loop;
         started_.start();
         stall_.setSingleShot(true);
         stall_.setInterval(limits_.stall);
@@ -208,13 +207,13 @@ public:
         });
         QObject::connect(&reply_, &QNetworkReply::redirected, &stall_, progressed);
         QObject::connect(&reply_, &QNetworkReply::readyRead, &stall_, [this] { receive(); });
-        QObject::connect(&reply_, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&reply_, &QNetworkReply::finished, &loop_, &QEventLoop::quit);
         stall_.start();
         if (limits_.minBytesPerSecond > 0)
             pace_.start(limits_.grace);
         if (!reply_.isFinished()) {
             const std::unique_ptr<QObject> held = inputHold() ? inputHold()() : nullptr;
-            loop.exec();
+            loop_.exec();
         }
         stall_.stop();
         pace_.stop();
@@ -255,9 +254,11 @@ private:
         return announced < 0 || done_ == announced;
     }
 
+    // The wait ends and the caller deletes the reply, which cuts its connection. An abort
+    // here would be a second error: the answer's own may already be on its way to us.
     void fail() {
         failed_ = true;
-        reply_.abort();
+        loop_.quit();
     }
 
     // False when the body passed its limit or the device refused the bytes.
@@ -286,6 +287,7 @@ private:
     const DownloadSink &stored_;
     std::vector<char> buffer_;
     QElapsedTimer started_;
+    QEventLoop loop_;
     QTimer stall_;
     QTimer pace_;
     qint64 done_ = 0;

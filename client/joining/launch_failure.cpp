@@ -1,6 +1,7 @@
 #include "client/joining/launch_failure.h"
 
 #include "client/client_app.h"
+#include "client/desktop/desktop_notification.h"
 #include "client/settings/language.h"
 #include "client/windows/main_window.h"
 #include "common/launcher.h"
@@ -17,8 +18,12 @@ bool trayCanTell(const QSystemTrayIcon *tray) {
            QSystemTrayIcon::supportsMessages();
 }
 
-// Modeless, so that the player can open the settings and fix the path.
+// Modeless, so that the player can open the settings and fix the path; a newer failure
+// replaces the older window, so that failed tries do not pile up.
 void showMessageWindow(QWidget *parent, const QString &title, const QString &text) {
+    for (QMessageBox *older :
+         parent->findChildren<QMessageBox *>(LaunchFailureWindowName, Qt::FindDirectChildrenOnly))
+        delete older;
     auto *box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
     box->setObjectName(LaunchFailureWindowName);
     box->setTextFormat(Qt::PlainText);
@@ -33,7 +38,7 @@ void tellLaunchFailure(Client &client, const QString &path, const LaunchReason &
     const QString text = path + QLatin1Char('\n') + (english ? reason.english : reason.czech);
     TForm1 *main = client.windows().main;
     if (trayCanTell(main->Tray))
-        main->Tray->showMessage(title, text, QSystemTrayIcon::Warning);
+        showTrayMessage(*main->Tray, title, text, QSystemTrayIcon::Warning);
     else
         showMessageWindow(main, title, text);
 }

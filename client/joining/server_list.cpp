@@ -181,6 +181,7 @@ LaunchOutcome ServerList::JoinServer(const ServerRow &row, const std::optional<Q
         });
     // A start that failed is told, and the list stays ready for another try.
     if (outcome != LaunchOutcome::Started) {
+        hideJoinHighlights(); // the pointer goes to the message, not back over the button
         reportLaunchFailure(client_, path, outcome);
         return outcome;
     }
@@ -201,6 +202,7 @@ void ServerList::joinEndedEarly(JoinId join, const ServerRow &row, const QString
         panelJoins_.erase(panel);
     }
     host_.joinUndone(join);
+    hideJoinHighlights();
     reportEarlyEnd(client_, path, end);
 }
 
@@ -221,6 +223,11 @@ void ServerList::endLockOut() {
     for (const ServerRow &row : catalogue::rows())
         control<QLabel>(row.joiningPanel)->hide();
     panelJoins_.clear();
+}
+
+void ServerList::hideJoinHighlights() {
+    for (const ServerRow &row : catalogue::rows())
+        control<Picture>(row.joinHighlight)->hide();
 }
 
 void ServerList::setJoinButtonsEnabled(bool enabled) {

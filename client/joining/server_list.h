@@ -63,6 +63,8 @@ public:
     void showRowStatusPage(); // the caption of row 11
 
     void endLockOut(); // the lock-out's end: buttons enabled, panels hidden
+    // No join button green: the pointer left them for a message or left the window.
+    void hideJoinHighlights();
     // Address panels lie over everything else of their row.
     void raiseAddressPanels();
 

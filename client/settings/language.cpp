@@ -2,6 +2,7 @@
 
 #include "client/client_app.h"
 #include "client/startup/startup_steps.h"
+#include "client/status/live_status.h"
 #include "client/web/web_view.h"
 #include "client/windows/control_click.h"
 #include "client/windows/ini_error_box.h"
@@ -42,6 +43,7 @@ constexpr language::Text Texts[] = {
     {"Label45", "Novinky:", "News:"},
     {"Label13", "Statistika:", "Statistic:"},
     {"Label50", "Počet přístupů:", "Access counter:"},
+    {"Label40", "Stav serveru:", "Server status:"},
 };
 
 constexpr language::Shown Pairs[] = {
@@ -73,6 +75,7 @@ void applyTexts(Client &client, Language to) {
         pairControl(client, pair, pair.czech)->setVisible(!english);
         pairControl(client, pair, pair.english)->setVisible(english);
     }
+    main->liveStatus().languageChanged();
 }
 
 void showNews(Client &client, Language language) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/settings/language.h"
 #include "query/round.h"
 
 #include <QObject>
@@ -21,6 +22,8 @@ public:
     // Asks all servers at once unless a round is still running; returns at once.
     void startRound();
     const query::Round &round() const { return round_; }
+    // The last round again, in the language just chosen.
+    void languageChanged();
 
 signals:
     // The controls show the round that has just ended.
@@ -32,11 +35,14 @@ private:
     Client &client_;
     TForm1 &window_;
     query::Round round_;
+    bool roundEnded_ = false; // before the first round there is nothing to tell
 };
 
-// The tooltip of a row: plain text of the server made into escaped rich text.
-QString statusToolTip(const QString &caption, const query::ServerStatus &status);
+// The tooltip of a row in the interface language: plain text of the server made into
+// escaped rich text.
+QString statusToolTip(const QString &caption, const query::ServerStatus &status,
+                      language::Language language);
 // The tray icon's hint with the players of all servers that answered.
-QString trayHint(const QList<query::ServerStatus> &statuses);
+QString trayHint(const QList<query::ServerStatus> &statuses, language::Language language);
 
 } // namespace vorbix

@@ -1,6 +1,7 @@
 #include "client/windows/main_window.h"
 
 #include "client/client_app.h"
+#include "client/desktop/desktop_notification.h"
 #include "client/joining/server_list.h"
 #include "client/startup/startup_steps.h"
 #include "client/status/counters.h"
@@ -118,7 +119,7 @@ const CaptionText Captions[] = {
     {"Label51", "Online:", {502, 134}, CaptionSize::Small},
     {"Label19", "Čas: ", {515, 2}, CaptionSize::Small},
     {"Label45", "Novinky:", {240, 13}, CaptionSize::Small},
-    {"Label40", "Server status:", {320, 164}, CaptionSize::Small},
+    {"Label40", "Stav serveru:", {320, 164}, CaptionSize::Small},
 };
 // clang-format on
 
@@ -366,7 +367,7 @@ void TForm1::createTray() {
 
 void TForm1::ShowBalloonHint() {
     if (Tray->isVisible() && QSystemTrayIcon::supportsMessages())
-        Tray->showMessage(BalloonTitle, BalloonHint, QSystemTrayIcon::Information);
+        showTrayMessage(*Tray, BalloonTitle, BalloonHint, QSystemTrayIcon::Information);
 }
 
 QString TForm1::hoverCueFlag() const {
@@ -394,6 +395,13 @@ void TForm1::mouseMoveEvent(QMouseEvent *event) {
     const QWidget *under = childAt(event->position().toPoint());
     if (!under || !under->isEnabled())
         pointerMovedOver(hover::Background);
+}
+
+// A pointer that leaves the window from a join button crosses no background on its way.
+void TForm1::leaveEvent(QEvent *event) {
+    if (serverList_) // none yet while the window is made
+        serverList_->hideJoinHighlights();
+    QWidget::leaveEvent(event);
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event) {

@@ -125,6 +125,7 @@ protected:
     // Minimised, by the client or the window manager: the shown pages sleep.
     void changeEvent(QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

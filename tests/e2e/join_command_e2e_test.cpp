@@ -5,6 +5,7 @@
 #include "tests/support/recorder_log.h"
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -164,15 +165,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The desktop's notification service: a stand-in on the test's own session bus that
 // keeps what it was asked to show.
-class NotificationService : public QObject {
+class NotificationService : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
     QStringList capabilities{"body"};
-    QStringList shown; // "<application>|<summary>|<body>"
+    bool answers = true; // false: a service that hangs, never answering a call
+    QStringList shown;   // "<application>|<summary>|<body>"
 
 public slots:
-    QStringList GetCapabilities() { return capabilities; }
+    QStringList GetCapabilities() {
+        if (!answers)
+            setDelayedReply(true); // and the reply never comes
+        return capabilities;
+    }
     uint Notify(const QString &application, uint, const QString &, const QString &summary,
                 const QString &body, const QStringList &, const QVariantMap &, int) {
         shown << application + "|" + summary + "|" + body;
@@ -197,7 +203,8 @@ protected:
     }
 
     // The command, with our event loop running so that the service answers meanwhile.
-    Outcome joinWhileServing(const QStringList &arguments, const QByteArray &dataDat) {
+    Outcome joinWhileServing(const QStringList &arguments, const QByteArray &dataDat,
+                             int limitMs = 60000) {
         writeFile(app + "/data.dat", dataDat);
         QProcess vorbix;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -206,7 +213,7 @@ protected:
         vorbix.setProcessEnvironment(environment);
         QEventLoop loop;
         QObject::connect(&vorbix, &QProcess::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
         vorbix.start(app + "/Vorbix", arguments);
         loop.exec();
         EXPECT_EQ(vorbix.state(), QProcess::NotRunning) << "the command did not end";
@@ -216,22 +223,59 @@ protected:
     NotificationService service;
 };
 
-// A join from the menu that fails is shown on the desktop as on standard error; a
-// service that reads markup gets the path's "<" and "&" as text.
-TEST_F(JoinCommandOnTheDesktop, AFailedStartIsShownAsADesktopNotification) {
-    const QString missing = dir.filePath("games/R&D <beta>/hl");
-    for (const bool markup : {false, true}) {
-        service.shown.clear();
-        service.capabilities = markup ? QStringList{"body", "body-markup"} : QStringList{"body"};
-        const Outcome run = joinWhileServing({"--join", "TH^CLASSIC"},
-                                             "[Setting]\r\ncsloc=" + missing.toUtf8() + "\r\n");
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.errors, "Vorbix: " + missing + ": Soubor nebyl nalezen.\n");
-        const QString path = markup ? dir.filePath("games/R&amp;D &lt;beta&gt;/hl") : missing;
-        EXPECT_EQ(service.shown,
-                  QStringList{"Vorbix|Program nelze spustit|" + path + "\nSoubor nebyl nalezen."})
-            << "markup: " << markup;
-    }
+// What the notification service gets of a failed join's path: the path as it is, escaped
+// only for a service that reads markup in the body.
+struct BodyCase {
+    const char *label;
+    QStringList capabilities;
+    const char *folder; // below the test's folder, holding the missing game
+    const char *body;   // the path's folder as the service gets it
+};
+
+class NotificationBodies : public JoinCommandOnTheDesktop,
+                           public ::testing::WithParamInterface<BodyCase> {};
+
+TEST_P(NotificationBodies, AFailedStartIsShownAsADesktopNotification) {
+    const BodyCase &c = GetParam();
+    service.capabilities = c.capabilities;
+    const QString missing = dir.filePath(QString::fromUtf8(c.folder) + "/hl");
+    const Outcome run = joinWhileServing({"--join", "TH^CLASSIC"},
+                                         "[Setting]\r\ncsloc=" + missing.toUtf8() + "\r\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, "Vorbix: " + missing + ": Soubor nebyl nalezen.\n");
+    EXPECT_EQ(service.shown, QStringList{"Vorbix|Program nelze spustit|" + dir.path() + "/" +
+                                         QString::fromUtf8(c.body) + "/hl\nSoubor nebyl nalezen."});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Services, NotificationBodies,
+    ::testing::Values(
+        BodyCase{"plain_service", {"body"}, "games/R&D <beta>", "games/R&D <beta>"},
+        BodyCase{"markup_service",
+                 {"body", "body-markup"},
+                 "games/R&D <beta>",
+                 "games/R&amp;D &lt;beta&gt;"},
+        BodyCase{"markup_service_and_a_link",
+                 {"actions", "body-markup", "body-hyperlinks"},
+                 "games/<a href=\"http:x\">here<\\a>",
+                 "games/&lt;a href=&quot;http:x&quot;&gt;here&lt;\\a&gt;"},
+        BodyCase{"markup_service_and_a_plain_path", {"body-markup"}, "games/cs2", "games/cs2"},
+        BodyCase{"plain_service_and_a_link",
+                 {},
+                 "games/<a href=\"http:x\">here<\\a>",
+                 "games/<a href=\"http:x\">here<\\a>"}),
+    [](const auto &test) { return std::string(test.param.label); });
+
+// A service that takes the call and never answers is given up: the command ends as
+// it would without one, long before D-Bus's own 25 s wait would end.
+TEST_F(JoinCommandOnTheDesktop, AServiceThatNeverAnswersIsGivenUp) {
+    service.answers = false;
+    const QString missing = dir.filePath("games/cs/none");
+    const Outcome run = joinWhileServing({"--join", "TH^CLASSIC"},
+                                         "[Setting]\r\ncsloc=" + missing.toUtf8() + "\r\n", 20000);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, "Vorbix: " + missing + ": Soubor nebyl nalezen.\n");
+    EXPECT_TRUE(service.shown.isEmpty());
 }
 
 // With no client running, the command stays for the game's first seconds: a game that

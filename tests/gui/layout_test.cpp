@@ -99,7 +99,7 @@ const Control MainChrome[] = {
     caption("Label51", "Online:", nullptr, {502, 134}),
     {"Label52", "N/A", nullptr, Always, {549, 134, 0, 0}, Size::Free},
     {"Label45", "Novinky:", "News:", Always, {}, Size::ToText, AnyLeft},
-    caption("Label40", "Server status:", nullptr, {320, 164}),
+    caption("Label40", "Stav serveru:", "Server status:", {320, 164}),
     caption("Label8", "Vorbix © Tarnhold dev team", nullptr, {29, 600}),
     {"Label7", "0", nullptr, Hidden, {}, Size::Free, AnyLeft},
     picture("WebBrowser1", {305, 180, 369, 418}),

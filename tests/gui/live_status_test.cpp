@@ -2,6 +2,7 @@
 // buttons, dimmed captions for servers that did not answer, the tray hint, and when
 // rounds run. Real rounds against fake game servers on a loopback address.
 #include "client/commands/status_command.h"
+#include "client/settings/language.h"
 #include "client/status/live_status.h"
 #include "tests/gui/support/shown_main_window.h"
 #include "site/fake_game_server.h"
@@ -54,8 +55,27 @@ protected:
                          }};
 };
 
-TEST_F(LiveStatusTest, RowsShowTheirServersWithoutMovingAnything) {
+// What a row's status says in one interface language.
+struct StatusTexts {
+    const char *label;
+    language::Language language;
+    const char *map;     // row 1
+    const char *players; // row 1
+    const char *ping;    // row 1, up to the number
+    QStringList table;   // row 1's players
+    const char *gameSpyPlayers;
+    const char *gameSpyMap;
+    const char *silent; // after the caption
+    const char *trayHint;
+};
+
+class LiveStatusLanguage : public LiveStatusTest,
+                           public ::testing::WithParamInterface<StatusTexts> {};
+
+TEST_P(LiveStatusLanguage, RowsShowTheirServersWithoutMovingAnything) {
+    const StatusTexts &texts = GetParam();
     ASSERT_TRUE(fakes.allListening());
+    switchLanguage(client(), texts.language);
     struct Place {
         QRect geometry;
         QString text;
@@ -76,35 +96,67 @@ TEST_F(LiveStatusTest, RowsShowTheirServersWithoutMovingAnything) {
     const QStringList lines = shownText(rowOne).split('\n');
     ASSERT_GE(lines.size(), 7) << shownText(rowOne).toStdString();
     EXPECT_EQ(lines[0], "TH^AIM/AWP");
-    EXPECT_EQ(lines[1], "Map: map1");
-    EXPECT_EQ(lines[2], "Players: 2/32");
-    EXPECT_TRUE(lines[3].startsWith("Ping: ") && lines[3].endsWith(" ms"))
+    EXPECT_EQ(lines[1], QString::fromUtf8(texts.map));
+    EXPECT_EQ(lines[2], QString::fromUtf8(texts.players));
+    EXPECT_TRUE(lines[3].startsWith(QString::fromUtf8(texts.ping)) && lines[3].endsWith(" ms"))
         << lines[3].toStdString();
-    EXPECT_EQ(lines.mid(4), (QStringList{"Player", "Score", "<b>Bold</b>", "7", "Ann", "-2"}));
+    EXPECT_EQ(lines.mid(4), texts.table);
     EXPECT_EQ(captionColour("Label9"), QColor(Qt::white));
 
     // A GameSpy row whose reply came in three parts out of order.
-    EXPECT_TRUE(shownText(widget("Label43")->toolTip()).contains("Players: 12/32"));
-    EXPECT_TRUE(shownText(widget("Image147")->toolTip()).contains("Map: map14"));
+    EXPECT_TRUE(
+        shownText(widget("Label43")->toolTip()).contains(QString::fromUtf8(texts.gameSpyPlayers)));
+    EXPECT_TRUE(
+        shownText(widget("Image147")->toolTip()).contains(QString::fromUtf8(texts.gameSpyMap)));
 
     // Silent rows: dimmed, and their tooltip says so.
-    for (const auto &[caption, button, text] :
-         {std::tuple{"Label12", "Image17", "TH^GunGame\nno answer"},
-          std::tuple{"Label48", "Image146", "UT\nno answer"}}) {
+    for (const auto &[caption, button, name] : {std::tuple{"Label12", "Image17", "TH^GunGame"},
+                                                std::tuple{"Label48", "Image146", "UT"}}) {
         SCOPED_TRACE(caption);
+        const QString text = QString::fromUtf8(name) + "\n" + QString::fromUtf8(texts.silent);
         EXPECT_EQ(shownText(widget(caption)->toolTip()), text);
         EXPECT_EQ(shownText(widget(button)->toolTip()), text);
         EXPECT_EQ(captionColour(caption), QColor(0x70, 0x70, 0x70));
     }
 
     // 1 + 2 + ... + 14 players, row 1 with two instead of one, rows 4 and 13 silent.
-    EXPECT_EQ(main().Tray->toolTip(), "VO Raze Ziroda\nPlayers online: 89");
+    EXPECT_EQ(main().Tray->toolTip(), QString::fromUtf8(texts.trayHint));
 
     for (const char *name : watched) {
         auto *label = qobject_cast<QLabel *>(widget(name));
         EXPECT_EQ(widget(name)->geometry(), before[name].geometry) << name;
         EXPECT_EQ(label ? label->text() : QString(), before[name].text) << name;
     }
+}
+
+const StatusTexts English{"english",        language::Language::English,
+                          "Map: map1",      "Players: 2/32",
+                          "Ping: ",         {"Player", "Score", "<b>Bold</b>", "7", "Ann", "-2"},
+                          "Players: 12/32", "Map: map14",
+                          "no answer",      "VO Raze Ziroda\nPlayers online: 89"};
+const StatusTexts Czech{"czech",        language::Language::Czech,
+                        "Mapa: map1",   "Hráči: 2/32",
+                        "Ping: ",       {"Hráč", "Skóre", "<b>Bold</b>", "7", "Ann", "-2"},
+                        "Hráči: 12/32", "Mapa: map14",
+                        "bez odpovědi", "VO Raze Ziroda\nHráčů online: 89"};
+
+INSTANTIATE_TEST_SUITE_P(Languages, LiveStatusLanguage, ::testing::Values(English, Czech),
+                         [](const auto &test) { return std::string(test.param.label); });
+
+// A flag click tells the last round again in the new language, without asking anew.
+TEST_F(LiveStatusTest, TheShownRoundFollowsAFlagClick) {
+    ASSERT_TRUE(roundShown());
+    ASSERT_EQ(shownText(widget("Label12")->toolTip()), "TH^GunGame\nbez odpovědi");
+
+    switchLanguage(client(), language::Language::English);
+    EXPECT_FALSE(main().liveStatus().round().isRunning());
+    EXPECT_EQ(shownText(widget("Label12")->toolTip()), "TH^GunGame\nno answer");
+    EXPECT_EQ(main().Tray->toolTip(), "VO Raze Ziroda\nPlayers online: 89");
+    EXPECT_EQ(main().control<QLabel>("Label40")->text(), "Server status:");
+
+    switchLanguage(client(), language::Language::Czech);
+    EXPECT_EQ(shownText(widget("Label12")->toolTip()), "TH^GunGame\nbez odpovědi");
+    EXPECT_EQ(main().control<QLabel>("Label40")->text(), "Stav serveru:");
 }
 
 TEST_F(LiveStatusTest, AServerThatComesBackIsShownAgain) {
@@ -117,7 +169,7 @@ TEST_F(LiveStatusTest, AServerThatComesBackIsShownAgain) {
     ASSERT_TRUE(roundShown());
 
     EXPECT_EQ(captionColour("Label12"), QColor(Qt::white));
-    EXPECT_TRUE(shownText(widget("Label12")->toolTip()).contains("Map: de_dust2"));
+    EXPECT_TRUE(shownText(widget("Label12")->toolTip()).contains("Mapa: de_dust2"));
 }
 
 TEST_F(LiveStatusTest, RoundsRunAfterStartUpAndWithTheCounterOnlyWhileShown) {

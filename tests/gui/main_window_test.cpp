@@ -168,7 +168,7 @@ TEST_F(MainWindowTest, StartsAsTheLayoutSays) {
         {"Label52", "N/A"},
         {"Label19", "Čas: "},
         {"Label45", "Novinky:"},
-        {"Label40", "Server status:"},
+        {"Label40", "Stav serveru:"},
         {"Label41", ""},
         {"Label7", "0"},
         {"Label31", "COD2 v1.3 RENT"},

@@ -452,6 +452,61 @@ TEST_F(EarlyEndTest, AVoiceToolThatDoesNotLastIsTold) {
     EXPECT_EQ(shownLaunchFailure()->text(), "cesta\nProgram skončil hned po spuštění (stav 2).");
 }
 
+int shownLaunchFailures() {
+    int shown = 0;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        shown += window->objectName() == LaunchFailureWindowName && window->isVisible();
+    return shown;
+}
+
+// Each failed try says so, and the newest message replaces the one before.
+TEST_F(EarlyEndTest, TwentyFailedJoinsLeaveOneMessage) {
+    for (int attempt = 1; attempt <= 20; ++attempt) {
+        clickMain("Image35");
+        services_.launcher.endLastStart(endedWith(attempt));
+    }
+    services_.launcher.outcome = LaunchOutcome::FileMissing;
+    clickMain("Image35"); // and one that fails at once
+
+    EXPECT_EQ(shownLaunchFailures(), 1);
+    ASSERT_NE(shownLaunchFailure(), nullptr);
+    EXPECT_EQ(shownLaunchFailure()->text(), "cesta\nSoubor nebyl nalezen.");
+}
+
+// The pointer goes to the message: the button it lit up is dark again, whether the start
+// failed at once or the game ended early.
+TEST_F(EarlyEndTest, TheLitJoinButtonGoesDarkWhenItsFailureIsTold) {
+    QWidget *lit = main().control<QWidget>("Image40");
+    QTest::mouseMove(&main(), centreOf(main(), "Image35"));
+    ASSERT_TRUE(lit->isVisible());
+    clickMain("Image35");
+    ASSERT_TRUE(lit->isVisible()) << "the join itself keeps the pointer's highlight";
+    services_.launcher.endLastStart(endedWith(1));
+    EXPECT_TRUE(lit->isHidden()) << "lit after the early end was told";
+
+    services_.launcher.outcome = LaunchOutcome::FileMissing;
+    QTest::mouseMove(&main(), {285, 250});
+    QTest::mouseMove(&main(), centreOf(main(), "Image35"));
+    ASSERT_TRUE(lit->isVisible());
+    clickMain("Image35");
+    ASSERT_NE(shownLaunchFailure(), nullptr);
+    EXPECT_TRUE(lit->isHidden()) << "lit after the failed start was told";
+}
+
+// Leaving the window straight from a join button crosses no background.
+TEST_F(LockOutTest, LeavingTheWindowFromAJoinButtonDarkensIt) {
+    for (const auto &[button, highlight] :
+         {std::pair{"Image14", "Image23"}, std::pair{"Image147", "Image149"}}) {
+        SCOPED_TRACE(button);
+        QTest::mouseMove(&main(), centreOf(main(), button));
+        QWidget *lit = main().control<QWidget>(QString::fromLatin1(highlight));
+        ASSERT_TRUE(lit->isVisible());
+        QEvent left(QEvent::Leave);
+        QApplication::sendEvent(&main(), &left);
+        EXPECT_TRUE(lit->isHidden());
+    }
+}
+
 TEST_F(LockOutTest, VoiceToolsAndAddressPanelsWorkDuringTheLockOut) {
     clickMain("Image14");
     clickMain("Image132");

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <chrono>
@@ -323,6 +324,31 @@ TEST_F(DownloadTest, TimersKeepFiringWhileTheCallerWaits) {
     EXPECT_TRUE(UrlDownloader(20s).fetch(site.url("/file.bin"), target()));
     EXPECT_GE(ticks, 3);
     EXPECT_EQ(readAll(target()), Payload);
+}
+
+// --- a failed reply reports its error once ----------------------------------------------
+
+QStringList qtWarnings;
+
+void keepWarnings(QtMsgType type, const QMessageLogContext &, const QString &message) {
+    if (type == QtWarningMsg)
+        qtWarnings << message;
+}
+
+// The whole answer is in before the download sees its status: the thread that reads the
+// connection has queued the answer's own error and end by then, behind the headers.
+TEST_P(DownloadFailure, ReportsItsErrorOnceWhenTheWholeAnswerIsIn) {
+    GetParam().arrange(site);
+    qtWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+    QTimer::singleShot(0, [] { QThread::msleep(300); });
+    const bool fetched = UrlDownloader(300ms).fetch(site.url(GetParam().path), target());
+    QEventLoop drain; // whatever Qt still queued for the reply comes now
+    QTimer::singleShot(350, &drain, &QEventLoop::quit);
+    drain.exec();
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(fetched);
+    EXPECT_EQ(qtWarnings.filter("must only be called once"), QStringList());
 }
 
 // --- limits: size and pace ----------------------------------------------------------------
