@@ -1,8 +1,14 @@
 // The real Vorbix started from a terminal without any display (no DISPLAY, no
-// WAYLAND_DISPLAY, no QT_QPA_PLATFORM): --help and wrong command lines are answered
-// before anything would need one.
+// WAYLAND_DISPLAY, no QT_QPA_PLATFORM): --help, --find-games and wrong command lines are
+// answered before anything would need one.
 
+#include "site/fake_home.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +99,70 @@ INSTANTIATE_TEST_SUITE_P(
                         "",
                         "Vorbix: unknown option -platform (Vorbix --help lists the options)\n"}),
     [](const auto &test) { return std::string(test.param.label); });
+
+// What the settings window would find, without a display, in a home with every
+// launcher: one line a field, and every install with its start as JSON.
+TEST(FindGames, PrintsEachFieldsGameItsOriginAndItsStart) {
+    QTemporaryDir home;
+    testing::FakeHome(home.path()).layOutEveryLauncher();
+    const auto run = [&](const QStringList &arguments) {
+        QProcess vorbix;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "WINEPREFIX"})
+            environment.remove(name);
+        environment.insert("HOME", home.path());
+        vorbix.setProcessEnvironment(environment);
+        vorbix.start(VORBIX_APP_DIR "/Vorbix", arguments);
+        EXPECT_TRUE(vorbix.waitForFinished(60000));
+        EXPECT_EQ(vorbix.exitCode(), 0) << vorbix.readAllStandardError().toStdString();
+        return QString::fromUtf8(vorbix.readAllStandardOutput()).replace(home.path(), "~");
+    };
+
+    EXPECT_EQ(
+        run({"--find-games"}).toStdString(),
+        "Counter-Strike 1.6 (csloc): ~/.local/share/Steam/steamapps/common/Half-Life/hl_linux | "
+        "Steam | steam -applaunch 10 <parameters>\n"
+        "Call of Duty (codloc): ~/.wine/drive_c/Program Files (x86)/Call of Duty/CoDMP.exe | Wine "
+        "prefix ~/.wine | WINEPREFIX=~/.wine wine ~/.wine/drive_c/Program Files (x86)/Call of "
+        "Duty/CoDMP.exe <parameters>\n"
+        "Call of Duty 2 1.0 (cod210loc): not found\n"
+        "Call of Duty 2 1.3 (cod213loc): ~/Disks/Games/SteamLibrary/steamapps/common/Call of Duty "
+        "2/CoD2MP_s.exe | Steam | steam -applaunch 2630 <parameters>\n"
+        "Aliens vs. Predator 2 (avploc): ~/.wine/drive_c/Hry/Aliens vs. Predator 2/lithtech.exe | "
+        "Wine prefix ~/.wine | WINEPREFIX=~/.wine wine ~/.wine/drive_c/Hry/Aliens vs. Predator "
+        "2/lithtech.exe <parameters>\n"
+        "Ventrilo (vnt): ~/.local/share/bottles/bottles/Voice/drive_c/Program "
+        "Files/Ventrilo/Ventrilo.exe | Bottles: Voice | "
+        "WINEPREFIX=~/.local/share/bottles/bottles/Voice wine "
+        "~/.local/share/bottles/bottles/Voice/drive_c/Program Files/Ventrilo/Ventrilo.exe "
+        "<parameters>\n"
+        "TeamSpeak 3 (ts): not found\n"
+        "Unreal Tournament (ut): ~/.local/share/OldUnreal/UnrealTournament/System64/ut-bin-amd64 | "
+        "OldUnreal | ~/.local/share/OldUnreal/UnrealTournament/System64/ut-bin-amd64 <parameters> "
+        "| 1 more\n"
+        "Unreal Tournament 2004 (ut2004): "
+        "~/Games/unreal-tournament-2004/drive_c/UT2004/System/UT2004.exe | Lutris: Unreal "
+        "Tournament 2004 | WINEPREFIX=~/Games/unreal-tournament-2004 "
+        "~/.local/share/lutris/runners/wine/lutris-7.2-2-x86_64/bin/wine "
+        "~/Games/unreal-tournament-2004/drive_c/UT2004/System/UT2004.exe <parameters>\n");
+
+    const QJsonArray fields =
+        QJsonDocument::fromJson(run({"--find-games", "--json"}).toUtf8())["fields"].toArray();
+    ASSERT_EQ(fields.size(), 9);
+    const QJsonObject ut = fields[7].toObject();
+    EXPECT_EQ(ut["field"], "StaticText7");
+    EXPECT_EQ(ut["key"], "ut");
+    const QJsonArray installs = ut["installs"].toArray();
+    ASSERT_EQ(installs.size(), 2);
+    const QJsonObject heroic = installs[1].toObject();
+    EXPECT_EQ(heroic["path"], "~/Games/Heroic/Unreal Tournament GOTY/System/UnrealTournament.exe");
+    EXPECT_EQ(heroic["origin"], "Heroic: Unreal Tournament");
+    EXPECT_EQ(heroic["way"], "wine");
+    EXPECT_EQ(heroic["program"], "~/.config/heroic/tools/proton/GE-Proton8-26/proton");
+    EXPECT_EQ(heroic["words"], QJsonArray{"run"});
+    EXPECT_EQ(heroic["winePrefix"], "~/Games/Heroic/Prefixes/default/Unreal Tournament GOTY/pfx");
+    EXPECT_EQ(fields[2].toObject()["installs"].toArray().size(), 0);
+}
 
 } // namespace
 } // namespace vorbix::e2e

@@ -62,3 +62,5 @@ if(VORBIX_WINE AND TARGET vorbix_versioned_programs)
     target_compile_definitions(real_wine_registry_test PRIVATE
         VORBIX_PROGRAMS_DIR="${programs_dir}" VORBIX_WINE="${VORBIX_WINE}")
 endif()
+vorbix_add_test(NAME game_finder_test KIND unit MAIN core
+                SOURCES ${CMAKE_CURRENT_LIST_DIR}/game_finder_test.cpp)
