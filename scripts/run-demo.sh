@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Runs Vorbix against the bundled demo site: installs what is missing, builds a Release
-# build in build-demo, serves a copy of site/www on a free loopback port, points the app
-# folder's site.ini at it and starts Vorbix. With a display Vorbix runs in the foreground;
-# without one it runs under Xvfb and a screenshot is saved. Everything started here is
+# Runs Vorbix against the bundled demo community: installs what is missing, builds a
+# Release build in build-demo, serves a copy of site/www on a free loopback port, starts
+# game servers for all fourteen rows on loopback (real maps, players coming and going),
+# lays out a player's home with games found in Steam, Lutris and a Wine prefix (stand-ins
+# that show which server a join asked for) and starts Vorbix there as on a first run.
+# With a display Vorbix runs in the foreground; without one it runs under Xvfb and three
+# screenshots are saved: the first run's settings with the found games, the main window
+# with the live status, and the stand-in game after a join. Everything started here is
 # stopped on the way out.
 set -euo pipefail
 
@@ -11,10 +15,11 @@ build=$top/build-demo
 app=$build/app
 site_root=$build/demo-site
 site_log=$build/site.log
-screenshot=$build/screenshot.png
-screenshot_delay=${VORBIX_DEMO_SCREENSHOT_DELAY:-10}
+servers_log=$build/game-servers.log
+home=$build/demo-home
 
 site_pid=""
+servers_pid=""
 vorbix_pid=""
 stop() {
     if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then
@@ -24,6 +29,7 @@ stop() {
 }
 cleanup() {
     stop "$vorbix_pid"
+    stop "$servers_pid"
     stop "$site_pid"
 }
 trap cleanup EXIT
@@ -52,21 +58,42 @@ if [ -z "$site_url" ]; then
 fi
 echo "Demo site: $site_url (serving $site_root)"
 
-# The community's addresses point at the demo site; the game servers keep the demo
-# host names (nothing answers there: a join starts the game, which finds no server).
+# The community's game servers: every row's port on one loopback address.
+"$build/site/vorbix_game_servers" 127.0.0.1 --living >"$servers_log" 2>&1 &
+servers_pid=$!
+for _ in $(seq 100); do
+    grep -q '^ready$' "$servers_log" && break
+    kill -0 "$servers_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if ! grep -q '^ready$' "$servers_log"; then
+    echo "run-demo: the game servers did not start:" >&2
+    cat "$servers_log" >&2
+    exit 1
+fi
+echo "Game servers: 127.0.0.1, all fourteen rows"
+
+# The community's addresses point at the demo site and its game servers.
 printf '%s\r\n' \
     "[Site]" \
     "SiteBase=$site_url" \
     "SiteBaseBare=$site_url" \
     "ForumBase=$site_url/forum" \
     "AuthorPageUrl=$site_url/author/" \
-    "CsHostA=cs1.tarnhold.example" \
-    "CsHostB=cs2.tarnhold.example" \
-    "CodHost=cod.tarnhold.example" \
-    "Cod2Host=cod2.tarnhold.example" \
-    "AvpHost=avp.tarnhold.example" \
-    "UnrealHost=ut.tarnhold.example" \
+    "CsHostA=127.0.0.1" \
+    "CsHostB=127.0.0.1" \
+    "CodHost=127.0.0.1" \
+    "Cod2Host=127.0.0.1" \
+    "AvpHost=127.0.0.1" \
+    "UnrealHost=127.0.0.1" \
     "UpdatePublicKey=" >"$app/site.ini"
+
+# A player's home as the launchers leave it, used by the client only; every run starts
+# as a first run, so that the settings show what was found.
+rm -rf "$home"
+"$build/site/vorbix_demo_home" "$home" "$build/site/vorbix_demo_game"
+rm -f "$app/data.dat"
+echo "Demo home: $home (Steam, Lutris and ~/.wine; stand-ins instead of games)"
 
 publish=$top/scripts/publish-demo-release.sh
 if [ -x "$publish" ]; then
@@ -85,16 +112,51 @@ app_running() {
     return 1
 }
 
-# Under Xvfb: a tray host, the client, a screenshot after a while, then everything stops.
+# The client as the demo's player runs it: their home, their Steam and Wine first.
+start_vorbix() {
+    HOME="$home" PATH="$home/bin:$PATH" "$app/Vorbix" "$@"
+}
+
+# Under Xvfb: the first run's settings, a save, the main window with the servers' live
+# status, a join and the stand-in game it started, a screenshot of each.
 screenshot_run() {
-    local app=$1 screenshot=$2 delay=$3 log=$4
+    local build=$1 log=$2
+    wait_for() { # wait_for <window name pattern> -> its id
+        local id=""
+        for _ in $(seq 300); do
+            id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+            [ -n "$id" ] && break
+            sleep 0.1
+        done
+        echo "$id"
+    }
+    shot() {
+        sleep "$2"
+        import -window root "$build/$1"
+        echo "Screenshot: $build/$1"
+    }
     trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
         >/dev/null 2>&1 &
     local tray_pid=$!
-    "$app/Vorbix" >"$log" 2>&1 &
+    start_vorbix >"$log" 2>&1 &
     local vorbix_pid=$!
-    sleep "$delay"
-    import -window root "$screenshot"
+    local settings main news
+    settings=$(wait_for '^Vorbix - Nastavení$')
+    if [ -n "$settings" ]; then
+        shot demo-1-found-games.png 1
+        xdotool mousemove --window "$settings" 240 521 click 1 # Uložit / Save
+    fi
+    main=$(wait_for '^Tarnhold Game Client')
+    if [ -n "$main" ]; then
+        news=$(wait_for '^Tarnhold - Novinky / News$')
+        [ -n "$news" ] && xdotool windowmove "$news" 760 560
+        xdotool mousemove --window "$main" 70 143 # over TH^CLASSIC: its live status
+        shot demo-2-live-status.png 4
+        xdotool mousemove --window "$main" 133 146 click 1 # its Join Now
+        wait_for '^Vorbix demo game$' >/dev/null
+        shot demo-3-joined.png 1
+    fi
+    pkill -f "$build/site/vorbix_demo_game" 2>/dev/null || true
     kill "$vorbix_pid" 2>/dev/null || true
     wait "$vorbix_pid" 2>/dev/null || true
     kill "$tray_pid" 2>/dev/null || true
@@ -102,7 +164,7 @@ screenshot_run() {
 }
 
 if [ -n "${DISPLAY:-}" ]; then
-    "$app/Vorbix" &
+    start_vorbix &
     vorbix_pid=$!
     wait "$vorbix_pid" || true
     vorbix_pid=""
@@ -110,9 +172,8 @@ if [ -n "${DISPLAY:-}" ]; then
         sleep 1
     done
 else
-    echo "No display: running Vorbix under Xvfb for ${screenshot_delay} s"
+    echo "No display: running Vorbix under Xvfb"
     xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-        bash -c "$(declare -f screenshot_run); screenshot_run \"\$@\"" _ \
-        "$app" "$screenshot" "$screenshot_delay" "$build/vorbix.log"
-    echo "Screenshot saved to $screenshot"
+        bash -c "$(declare -f start_vorbix screenshot_run); home='$home' app='$app'; screenshot_run \"\$@\"" _ \
+        "$build" "$build/vorbix.log"
 fi

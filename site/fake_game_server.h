@@ -40,6 +40,10 @@ public:
     FakeGameServer(const QHostAddress &address, quint16 port, FakeServerSetup setup);
     bool listening() const { return socket_.state() == QAbstractSocket::BoundState; }
     int requestsSeen() const { return requests_; }
+    // Players come and go while the server runs.
+    void setPlayers(QList<std::pair<QByteArray, int>> players) {
+        setup_.players = std::move(players);
+    }
 
     // The datagrams that answer one request, for the protocol and setup.
     static QList<QByteArray> replies(const FakeServerSetup &setup, const QByteArray &request);
