@@ -308,9 +308,16 @@ TEST_F(DesktopJoin, ThirtyTwoBitGameThatWineGivesUpOnIsToldAndUndone) {
     EXPECT_TRUE(waitFor([&] { return !isMinimised(main); }, 5000)) << "the client stayed down";
     screenshot("desktop_join_wine_gave_up");
 
+    // The second failure's message takes the place of the first.
+    const QStringList firstTold = toldWindows();
     clickAt(main, JoinFirstRow);
-    EXPECT_TRUE(waitFor([] { return toldWindows().size() >= 2; }, 60000))
-        << "the list stayed locked";
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const QStringList told = toldWindows();
+            return told.size() == 1 && told != firstTold;
+        },
+        60000))
+        << "the list stayed locked, or the first message stayed";
     EXPECT_TRUE(log.records().empty());
 }
 
