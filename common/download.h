@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QIODevice>
+#include <QList>
+#include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
 
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace vorbix {
 
@@ -61,11 +64,20 @@ public:
                    const DownloadSink &stored = {});
     // The body in memory, for small files that need no place on disk.
     std::optional<QByteArray> fetchBytes(const QUrl &url);
+    // The body read and dropped as it arrives, for a page whose visit counts and not its
+    // text; true when it came whole within the limits.
+    bool fetchAndDrop(const QUrl &url);
+
+    // A request header of the caller's own, in place of the downloader's (User-Agent).
+    void setHeader(const QByteArray &name, const QByteArray &value);
 
     static bool busy();
 
 private:
+    QNetworkRequest requestFor(const QUrl &url) const;
+
     DownloadLimits limits_;
+    QList<std::pair<QByteArray, QByteArray>> headers_;
 };
 
 // A widget whose dynamic property of this name is true gets its keyboard and mouse input
