@@ -201,9 +201,8 @@ void WebEngineViewFactory::setDormant(bool dormant) {
 }
 
 // The page alone: its style sheets, pictures and scripts are not fetched and nothing
-// of it runs. The answer is dropped as it comes, and the fetch is bounded as the
-// counters' are: far more than a page needs, and a pace that keeps it within about the
-// counters' refresh.
+// of it runs. The answer is dropped as it comes, and the fetch is bounded in size,
+// stall and pace as the counters' downloads are: an answer that never ends is cut off.
 bool WebEngineViewFactory::fetchWithoutEngine(const QUrl &url) {
     if (url.isEmpty())
         return false;

@@ -1,7 +1,8 @@
 // The real web views on the web engine module against a loopback site: pages are
 // fetched, reloaded, loaded without a widget, same-site pages share one renderer,
 // shown pages sleep while the client is minimised and come back as they were left
-// while the hidden ones go on, and pages hand only web addresses to the desktop.
+// while the hidden ones go on (fetched plainly, within bounds), and pages hand only web
+// addresses to the desktop, only for the player's click, and keep no window they open.
 #include "client/web/web_engine_view.h"
 #include "tests/support/process_tree.h"
 #include "tests/support/recorder_log.h"
@@ -201,7 +202,16 @@ TEST_F(WebEngineViewTest, PlainFetchesWhileAsleepEndAtTheirBound) {
     hidden->Refresh();
     EXPECT_EQ(server.hits("/endless.php"), 5) << "the refresh did not wait for its fetch";
     EXPECT_LT(residentKb() - before, 32 * 1024) << "the endless answers were kept";
-    EXPECT_TRUE(factory.fetchWithoutEngine(url("/a.php"))) << "a whole page did not count";
+
+    // A whole page counts, asked for as the engine asks.
+    QByteArray userAgent;
+    server.handle("/whole.php", [&](const httpd::Request &request) {
+        userAgent = request.header("User-Agent");
+        return httpd::Response::html(Page);
+    });
+    EXPECT_TRUE(factory.fetchWithoutEngine(url("/whole.php")));
+    EXPECT_EQ(userAgent, factory.engine()->userAgent());
+    EXPECT_TRUE(userAgent.contains("QtWebEngine")) << userAgent.toStdString();
 }
 
 // The player's hand: real X input at a point of a shown view, and keys typed where the
