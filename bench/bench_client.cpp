@@ -7,7 +7,8 @@
 //  - minimised after a join: total PSS 60 s after the minimise, the counter and
 //    statistics requests the site saw meanwhile, and, with a window manager, the
 //    time from a restore until the status page is on screen again as it was left;
-//  - time from a click on a join button until the started program has run.
+//  - time from a click on a join button until the started program has run;
+//  - total PSS 10 s after start when the status page calls window.open('') 1000 times.
 // XQF (Debian's server browser without web views), where installed, is measured
 // alike for scale: its first window and its PSS 10 s after start.
 // Vorbix reports its moments on standard output when VORBIX_TRACE is set.
@@ -268,8 +269,9 @@ struct AppFolder {
     QString games;
 };
 
-AppFolder prepareApp(const QTemporaryDir &work, const QString &base) {
-    AppFolder app{work.filePath("app"), work.filePath("games/cs/")};
+AppFolder prepareApp(const QTemporaryDir &work, const QString &base,
+                     const QString &name = QStringLiteral("app")) {
+    AppFolder app{work.filePath(name), work.filePath("games/cs/")};
     QDir().mkpath(app.folder);
     QDir().mkpath(app.games);
     for (const char *file : {"/Vorbix", "/vorbix_webengine.so"}) {
@@ -312,6 +314,21 @@ void measureStarts(const AppFolder &app) {
         fail("the measured start did not reach the main window");
     sleepUntil(client.started() + MemorySettleMs);
     printPss("total PSS after 10 s: ", client.pid(), " (target 180)");
+}
+
+// A status page that opens windows that never go anywhere, as many as it likes: the
+// client's footprint 10 s after its start, as measured without them.
+void measureWindowFlood(const QTemporaryDir &work) {
+    DemoSite site(work.filePath("flood-www"));
+    writeFile(work.filePath("flood-www/serverstatus/index.php"),
+              "<html><body>flood<script>for (let i = 0; i < 1000; ++i) window.open('');"
+              "</script></body></html>");
+    const AppFolder app = prepareApp(work, site.base(), QStringLiteral("flood-app"));
+    Client client(app.folder);
+    if (!client.waitFor("main-window-shown"))
+        fail("the window flood run did not reach the main window");
+    sleepUntil(client.started() + MemorySettleMs);
+    printPss("1000 window.open(''), PSS after 10 s:", client.pid(), "");
 }
 
 // XQF's first window, from its start until a window of its process is on screen.
@@ -496,6 +513,8 @@ int measure() {
                              : windowManager ? "Xvfb with openbox"
                                              : "Xvfb without a window manager");
         measureStarts(app);
+        if (!windowManager)
+            measureWindowFlood(work);
         measureXqf(work);
         measureMinimised(app, site, windowManager || !ownDisplays);
         // Clicks reach a window that a window manager has minimised nowhere.

@@ -158,7 +158,7 @@ qint64 expectedLength(const QNetworkReply &reply) {
     return ok && length >= 0 ? length : -1;
 }
 
-QNetworkRequest requestFor(const QUrl &url) {
+QNetworkRequest defaultRequestFor(const QUrl &url) {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -299,12 +299,22 @@ bool isFetchable(const QUrl &url) {
     return url.isValid() && (scheme == "http" || scheme == "https");
 }
 
-bool transfer(const QUrl &url, QIODevice &device, const DownloadLimits &limits,
+bool transfer(const QNetworkRequest &request, QIODevice &device, const DownloadLimits &limits,
               const DownloadProgress &progress, const DownloadSink &stored) {
-    const std::unique_ptr<QNetworkReply> reply(threadNetwork().get(requestFor(url)));
+    const std::unique_ptr<QNetworkReply> reply(threadNetwork().get(request));
     reply->setReadBufferSize(ReadBufferBytes);
     return Transfer(*reply, device, limits, progress, stored).run();
 }
+
+// Takes every byte written and keeps none.
+class DroppedBody : public QIODevice {
+public:
+    DroppedBody() { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 size) override { return size; }
+};
 
 } // namespace
 
@@ -328,14 +338,14 @@ bool UrlDownloader::fetch(const QUrl &url, const QString &targetPath,
     StagedFile staged(targetPath);
     if (!staged.open())
         return false;
-    return transfer(url, staged.file(), limits_, progress, stored) && staged.commit();
+    return transfer(requestFor(url), staged.file(), limits_, progress, stored) && staged.commit();
 }
 
 bool UrlDownloader::fetchInto(const QUrl &url, QIODevice &device, const DownloadProgress &progress,
                               const DownloadSink &stored) {
     DownloadSlot slot;
     return slot.held() && QCoreApplication::instance() && isFetchable(url) &&
-           transfer(url, device, limits_, progress, stored);
+           transfer(requestFor(url), device, limits_, progress, stored);
 }
 
 std::optional<QByteArray> UrlDownloader::fetchBytes(const QUrl &url) {
@@ -345,6 +355,22 @@ std::optional<QByteArray> UrlDownloader::fetchBytes(const QUrl &url) {
     if (!fetchInto(url, buffer))
         return std::nullopt;
     return body;
+}
+
+bool UrlDownloader::fetchAndDrop(const QUrl &url) {
+    DroppedBody body;
+    return fetchInto(url, body);
+}
+
+void UrlDownloader::setHeader(const QByteArray &name, const QByteArray &value) {
+    headers_.append({name, value});
+}
+
+QNetworkRequest UrlDownloader::requestFor(const QUrl &url) const {
+    QNetworkRequest request = defaultRequestFor(url);
+    for (const auto &[name, value] : headers_)
+        request.setRawHeader(name, value);
+    return request;
 }
 
 bool DownloadToAppFolder(const QString &url, const QString &name) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QIODevice>
+#include <QList>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -9,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace vorbix {
 
@@ -64,11 +67,20 @@ public:
                    const DownloadSink &stored = {});
     // The body in memory, for small files that need no place on disk.
     std::optional<QByteArray> fetchBytes(const QUrl &url);
+    // The body read and dropped as it arrives, for a page whose visit counts and not its
+    // text; true when it came whole within the limits.
+    bool fetchAndDrop(const QUrl &url);
+
+    // A request header of the caller's own, in place of the downloader's (User-Agent).
+    void setHeader(const QByteArray &name, const QByteArray &value);
 
     static bool busy();
 
 private:
+    QNetworkRequest requestFor(const QUrl &url) const;
+
     DownloadLimits limits_;
+    QList<std::pair<QByteArray, QByteArray>> headers_;
 };
 
 // What a waiting download does with the user's input: a program with windows holds it

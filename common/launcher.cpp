@@ -186,7 +186,7 @@ LaunchOutcome ProcessLauncher::LaunchExecutable(const QString &path, const QStri
 void DesktopBrowserOpener::open(const QUrl &url) {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-        url.host().isEmpty()) {
+        url.host().isEmpty() || !url.userInfo().isEmpty()) {
         std::fprintf(stderr, "Refused to open %s in a browser\n", qUtf8Printable(url.toString()));
         return;
     }

@@ -92,7 +92,8 @@ public:
     virtual void open(const QUrl &url) = 0;
 };
 
-// The real one; refuses anything but http and https addresses.
+// The real one; refuses anything but http and https addresses with a host and without
+// a user name or password.
 class DesktopBrowserOpener : public BrowserOpener {
 public:
     void open(const QUrl &url) override;

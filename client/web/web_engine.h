@@ -41,7 +41,8 @@ public:
 // OpenGL would be a software rasteriser anyway.
 enum class Composition { OpenGL, Software };
 
-// Hands an address that a page would open outside the engine to the desktop.
+// Hands an address that a page would open outside the engine to the desktop: the
+// engine calls it only right after the player's click or key in that page's view.
 using OpenOutside = std::function<void(const QUrl &url)>;
 
 // The module's root object.

@@ -2,11 +2,9 @@
 
 #include "client/web/display_probe.h"
 #include "client/web/root_user.h"
+#include "common/download.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPluginLoader>
 #include <QPointer>
 #include <QUrl>
@@ -125,7 +123,6 @@ WebEngineViewFactory::WebEngineViewFactory(QString modulePath)
 
 // Pages go before the engine: they must not outlive its profile.
 WebEngineViewFactory::~WebEngineViewFactory() {
-    network_.reset();
     views_.clear();
     engine_.reset();
 }
@@ -204,18 +201,16 @@ void WebEngineViewFactory::setDormant(bool dormant) {
 }
 
 // The page alone: its style sheets, pictures and scripts are not fetched and nothing
-// of it runs. The answer is dropped.
-void WebEngineViewFactory::fetchWithoutEngine(const QUrl &url) {
+// of it runs. The answer is dropped as it comes, and the fetch is bounded in size,
+// stall and pace as the counters' downloads are: an answer that never ends is cut off.
+bool WebEngineViewFactory::fetchWithoutEngine(const QUrl &url) {
     if (url.isEmpty())
-        return;
-    if (!network_)
-        network_ = std::make_unique<QNetworkAccessManager>();
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, engine_->userAgent());
-    request.setRawHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,"
-                                   "image/webp,*/*;q=0.8");
-    QNetworkReply *reply = network_->get(request);
-    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        return false;
+    UrlDownloader page({.maxBytes = PageWithoutEngineMaxBytes});
+    page.setHeader("User-Agent", engine_->userAgent());
+    page.setHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,"
+                             "image/webp,*/*;q=0.8");
+    return page.fetchAndDrop(url);
 }
 
 WebView *WebEngineViewFactory::createView(QWidget *parent, const QString &name,

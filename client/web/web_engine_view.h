@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-class QNetworkAccessManager;
 class QUrl;
 
 namespace vorbix {
@@ -23,7 +22,8 @@ class EngineWebView;
 // windows (the start-up window first of all) come up without waiting for it. A view
 // creates its page when it first has something to load. An address that a page would
 // open outside the engine (a new window) goes to the desktop's browser opener, which
-// takes only web addresses; other schemes never leave the engine.
+// takes only web addresses, and only right after the player's click in that view, one a
+// click; other schemes never leave the engine, and no window a page opens is kept.
 class WebEngineViewFactory : public WebViewFactory {
 public:
     // modulePath: the module without its suffix; by default "vorbix_webengine"
@@ -57,8 +57,10 @@ public:
     static QString defaultModulePath();
 
     // Asks the site for the page at url as the engine would, without the engine:
-    // how the hidden pages reach the site while the client sleeps.
-    void fetchWithoutEngine(const QUrl &url);
+    // how the hidden pages reach the site while the client sleeps. Waits for the answer
+    // as the counters' downloads do, keeps none of it, and is true when it came whole.
+    bool fetchWithoutEngine(const QUrl &url);
+    static constexpr qint64 PageWithoutEngineMaxBytes = 256 * 1024;
 
 private:
     QString modulePath_;
@@ -68,7 +70,6 @@ private:
     bool started_ = false;
     bool dormant_ = false;
     QList<const QWidget *> held_;
-    std::unique_ptr<QNetworkAccessManager> network_;
 };
 
 } // namespace vorbix

@@ -1,7 +1,8 @@
 // The real web views on the web engine module against a loopback site: pages are
 // fetched, reloaded, loaded without a widget, same-site pages share one renderer,
 // shown pages sleep while the client is minimised and come back as they were left
-// while the hidden ones go on, and pages hand only web addresses to the desktop.
+// while the hidden ones go on (fetched plainly, within bounds), and pages hand only web
+// addresses to the desktop, only for the player's click, and keep no window they open.
 #include "client/web/web_engine_view.h"
 #include "tests/support/process_tree.h"
 #include "tests/support/recorder_log.h"
@@ -12,11 +13,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace vorbix {
@@ -124,13 +128,10 @@ QString shownText(const WebView &view) {
     auto *engineView = view.widget()->findChild<QWebEngineView *>();
     if (!engineView)
         return {};
-    QString text;
-    bool answered = false;
-    engineView->page()->toPlainText([&](const QString &plain) {
-        text = plain;
-        answered = true;
-    });
-    return QTest::qWaitFor([&] { return answered; }, 5000) ? text : QString();
+    // The answer may come after the wait has given up, even as the page goes.
+    const auto answer = std::make_shared<std::optional<QString>>();
+    engineView->page()->toPlainText([answer](const QString &plain) { *answer = plain; });
+    return QTest::qWaitFor([&] { return answer->has_value(); }, 5000) ? **answer : QString();
 }
 
 bool showsText(const WebView &view, const QString &text) {
@@ -173,6 +174,46 @@ TEST_F(WebEngineViewTest, ShownPagesSleepWhileHiddenPagesGoOn) {
     EXPECT_TRUE(requested("/b.php", 4));
 }
 
+// This process's resident memory in kB.
+qint64 residentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toLongLong();
+    return -1;
+}
+
+// Minimised, a hidden page is a plain GET bounded as the counters' downloads are: an
+// answer that never ends is cut at the bound, and nothing of it is kept.
+TEST_F(WebEngineViewTest, PlainFetchesWhileAsleepEndAtTheirBound) {
+    server.endlessBody("/endless.php");
+    factory.start();
+    WebView *hidden = factory.createHiddenView(&window, "WebBrowser5");
+    hidden->Navigate(url("/endless.php"));
+    ASSERT_TRUE(requested("/endless.php", 1));
+    factory.setDormant(true);
+
+    const qint64 before = residentKb();
+    for (int times = 2; times <= 4; ++times) {
+        EXPECT_FALSE(factory.fetchWithoutEngine(url("/endless.php")));
+        EXPECT_EQ(server.hits("/endless.php"), times);
+    }
+    hidden->Refresh();
+    EXPECT_EQ(server.hits("/endless.php"), 5) << "the refresh did not wait for its fetch";
+    EXPECT_LT(residentKb() - before, 32 * 1024) << "the endless answers were kept";
+
+    // A whole page counts, asked for as the engine asks.
+    QByteArray userAgent;
+    server.handle("/whole.php", [&](const httpd::Request &request) {
+        userAgent = request.header("User-Agent");
+        return httpd::Response::html(Page);
+    });
+    EXPECT_TRUE(factory.fetchWithoutEngine(url("/whole.php")));
+    EXPECT_EQ(userAgent, factory.engine()->userAgent());
+    EXPECT_TRUE(userAgent.contains("QtWebEngine")) << userAgent.toStdString();
+}
+
 // The player's hand: real X input at a point of a shown view, and keys typed where the
 // pointer is.
 void xdotool(const QStringList &args) {
@@ -190,14 +231,10 @@ void type(const QString &text) {
 
 // What a script evaluates to in the page a shown view has on screen.
 QVariant evaluate(const WebView &view, const QString &script) {
-    QVariant result;
-    bool answered = false;
-    view.widget()->findChild<QWebEngineView *>()->page()->runJavaScript(script,
-                                                                        [&](const QVariant &value) {
-                                                                            result = value;
-                                                                            answered = true;
-                                                                        });
-    return QTest::qWaitFor([&] { return answered; }, 5000) ? result : QVariant();
+    const auto answer = std::make_shared<std::optional<QVariant>>();
+    view.widget()->findChild<QWebEngineView *>()->page()->runJavaScript(
+        script, [answer](const QVariant &value) { *answer = value; });
+    return QTest::qWaitFor([&] { return answer->has_value(); }, 5000) ? **answer : QVariant();
 }
 
 // A page the player has used keeps what was left in it through a minimise and a
@@ -327,6 +364,8 @@ TEST_F(WebEngineViewTest, OnlyWebAddressesLeaveTheEngine) {
         {"file in a new window", "<a target='_blank' href='file:///etc/passwd' " FILLS ">x</a>",
          ""},
         {"redirect to steam", "<a href='/to-steam' " FILLS ">x</a>", ""},
+        {"user and password in a new window",
+         "<a target='_blank' href='https://player:secret@www.example.org/d' " FILLS ">x</a>", ""},
         {"form to mailto",
          "<form action='mailto:admin@example.org'><button " FILLS ">x</button></form>", ""},
     };
@@ -355,6 +394,73 @@ TEST_F(WebEngineViewTest, OnlyWebAddressesLeaveTheEngine) {
             EXPECT_EQ(desktop.opened(handedOn + 1, 1500), expected);
         }
     }
+}
+
+// A page that opens windows in a loop, on load and on the player's click.
+QByteArray floodPage(const char *when, const char *address) {
+    return QByteArray("<html><body style='margin:0'>[flood]<div id='area' " FILLS
+                      "></div><script>function flood() { for (let i = 0; i < 1000; ++i) "
+                      "window.open('") +
+           address + "' + i); }\n" + when + "</script></body></html>";
+}
+
+// The windows a page's own pages would have to live in: none is ever made.
+int pagesOpenedBy(const WebView &view) {
+    const auto *page = view.widget()->findChild<QWebEngineView *>()->page();
+    return static_cast<int>(page->findChildren<QWebEnginePage *>().size());
+}
+
+// A page opens windows as it likes; the desktop gets none of them unless the player
+// has just clicked in the view, and then one. The engine makes no page for any of them.
+TEST_F(WebEngineViewTest, WindowFloodsReachTheDesktopOnlyOncePerClick) {
+    server.serveBytes("/flood/load", floodPage("flood();", "https://www.example.org/load/"),
+                      "text/html");
+    server.serveBytes("/flood/click",
+                      floodPage("document.getElementById('area').onclick = flood;",
+                                "https://www.example.org/click/"),
+                      "text/html");
+    const DesktopOpenerOnPath desktop;
+    WebView *view = factory.createView(&window, "WebBrowser1", QRect(0, 0, 300, 200));
+    window.resize(300, 200);
+    window.show();
+    factory.start();
+
+    view->Navigate(url("/flood/click"));
+    ASSERT_TRUE(showsText(*view, "[flood]"));
+    clickAt(*view, QPoint(100, 100));
+    EXPECT_EQ(desktop.opened(2, 3000), "https://www.example.org/click/0\n");
+    EXPECT_EQ(pagesOpenedBy(*view), 0);
+
+    view->Navigate(url("/flood/load"));
+    ASSERT_TRUE(showsText(*view, "[flood]"));
+    EXPECT_EQ(desktop.opened(2, 3000), "https://www.example.org/click/0\n")
+        << "a window reached the desktop without a click";
+    EXPECT_EQ(pagesOpenedBy(*view), 0);
+}
+
+// Windows that never go anywhere are closed at once, with a click or without one: none
+// is left for its opener to keep and script.
+TEST_F(WebEngineViewTest, WindowsThatNeverNavigateAreNotKept) {
+    server.serveBytes("/still", clickablePage(0, "<div " FILLS "></div>"), "text/html");
+    const DesktopOpenerOnPath desktop;
+    WebView *view = factory.createView(&window, "WebBrowser1", QRect(0, 0, 300, 200));
+    window.resize(300, 200);
+    window.show();
+    factory.start();
+    view->Navigate(url("/still"));
+    ASSERT_TRUE(showsText(*view, "[row 0]"));
+
+    evaluate(*view, "window.kept = []; for (let i = 0; i < 250; ++i) for (const address of "
+                    "['', 'javascript:1', 'data:text/html,x', 'about:blank']) "
+                    "window.kept.push(window.open(address)); "
+                    "document.body.onclick = () => window.kept.push(window.open(''));");
+    clickAt(*view, QPoint(100, 100));
+    const QString open = "window.kept.filter(w => w && !w.closed).length";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(*view, "window.kept.length") == 1001; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate(*view, open).toInt() == 0; }, 10000))
+        << evaluate(*view, open).toInt() << " windows stayed open";
+    EXPECT_EQ(pagesOpenedBy(*view), 0);
+    EXPECT_EQ(desktop.opened(1, 1500), "");
 }
 
 // A page that failed before the minimise, and one asked for while minimised, load

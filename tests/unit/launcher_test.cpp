@@ -724,9 +724,16 @@ TEST(WorkingFolder, PathUpToItsLastSeparator) {
 
 TEST_F(LaunchTest, BrowserOpensOnlyWebAddresses) {
     installRecorder(at("bin/xdg-open"));
-    const QStringList refused{
-        "file:///etc/passwd", "javascript:alert(1)", "ftp://127.0.0.1/x", "", "http://",
-        "-new-window",        "mailto:a@b.example",  "chrome://settings"};
+    const QStringList refused{"file:///etc/passwd",
+                              "javascript:alert(1)",
+                              "ftp://127.0.0.1/x",
+                              "",
+                              "http://",
+                              "-new-window",
+                              "mailto:a@b.example",
+                              "chrome://settings",
+                              "https://player:secret@forum.tarnhold.example/",
+                              "http://player@127.0.0.1:8080/"};
     const QStringList opened{"http://127.0.0.1:8080/chat/", "HTTPS://forum.tarnhold.example/"};
 
     DesktopBrowserOpener browser;

@@ -3,12 +3,14 @@
 // libraries.
 #include "client/web/web_engine.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLayout>
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QUrl>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -18,38 +20,40 @@ namespace vorbix {
 
 namespace {
 
-// A window a page opens (window.open, a link with a target) is not shown: the address it
-// would load goes to the desktop's opener, which takes only web addresses, and the
-// window is gone.
-class OutsideWindow : public QWebEnginePage {
+// The player's last click or key in a view. A page may hand one address to the desktop
+// for it, right after it: a page that opens windows by itself reaches nothing.
+class PlayerGesture {
 public:
-    OutsideWindow(QWebEngineProfile &profile, const OpenOutside &openOutside, QObject *parent)
-        : QWebEnginePage(&profile, parent)
-        , openOutside_(openOutside) {}
+    void happened() {
+        since_.start();
+        spent_ = false;
+    }
 
-protected:
-    // The engine may ask about the same first address more than once.
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override {
-        if (isMainFrame && !handedOver_) {
-            handedOver_ = true;
-            openOutside_(url);
-            deleteLater();
-        }
-        return false;
+    // True at most once a gesture, and only soon after it.
+    bool take() {
+        if (spent_ || !since_.isValid() || since_.hasExpired(LifetimeMs))
+            return false;
+        spent_ = true;
+        return true;
     }
 
 private:
-    const OpenOutside &openOutside_;
-    bool handedOver_ = false;
+    static constexpr qint64 LifetimeMs = 1500;
+    QElapsedTimer since_;
+    bool spent_ = true;
 };
 
 // A page of ours. It notes whether the player has used it (a click, a key, the wheel):
-// such a page holds something of the player's, which a sleep must keep.
+// such a page holds something of the player's, which a sleep must keep. A window it
+// opens hands its address to the desktop only for the player's click or key.
 class PlayerPage : public QWebEnginePage {
 public:
     PlayerPage(QWebEngineProfile &profile, const OpenOutside &openOutside)
         : QWebEnginePage(&profile)
-        , openOutside_(openOutside) {}
+        , openOutside_(openOutside) {
+        connect(this, &QWebEnginePage::newWindowRequested, this,
+                [this](QWebEngineNewWindowRequest &request) { handOver(request); });
+    }
 
     bool used() const { return used_; }
     void forgetUse() { used_ = false; }
@@ -62,17 +66,22 @@ public:
     }
 
 protected:
-    QWebEnginePage *createWindow(WebWindowType) override {
-        return new OutsideWindow(*profile(), openOutside_, this);
-    }
+    // No window a page opens is ever made: the engine closes it at once, and its address
+    // comes with the request of newWindowRequested instead. A page made for it would live
+    // on, scriptable by its opener, until it navigated, and die under the engine's feet.
+    QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
 
     bool eventFilter(QObject *watched, QEvent *event) override {
         switch (event->type()) {
         case QEvent::ChildAdded:
             static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
             break;
-        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
         case QEvent::KeyPress:
+            gesture_.happened();
+            used_ = true;
+            break;
+        case QEvent::MouseButtonPress:
         case QEvent::Wheel:
         case QEvent::InputMethod:
         case QEvent::TouchBegin:
@@ -85,7 +94,14 @@ protected:
     }
 
 private:
+    // The address goes to the desktop's opener, which takes only web addresses.
+    void handOver(const QWebEngineNewWindowRequest &request) {
+        if (request.isUserInitiated() && gesture_.take())
+            openOutside_(request.requestedUrl());
+    }
+
     const OpenOutside &openOutside_;
+    PlayerGesture gesture_;
     bool used_ = false;
 };
 
@@ -188,6 +204,10 @@ public:
         // smb, steam, ...) to the desktop: none of them leave it.
         profile_.settings()->setUnknownUrlSchemePolicy(
             QWebEngineSettings::DisallowUnknownUrlSchemes);
+        // A script opens a window only for the player's click or key, and one at that: the
+        // rest are refused before the engine makes anything for them, so a page calling
+        // window.open in a loop costs next to nothing.
+        profile_.settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     }
 
     std::unique_ptr<EnginePage> createPage(const QString &name) override {
