@@ -140,7 +140,7 @@ screenshot_run() {
     local tray_pid=$!
     start_vorbix >"$log" 2>&1 &
     local vorbix_pid=$!
-    local settings main news
+    local settings main news offer
     settings=$(wait_for '^Vorbix - Nastavení$')
     if [ -n "$settings" ]; then
         shot demo-1-found-games.png 1
@@ -149,7 +149,10 @@ screenshot_run() {
     main=$(wait_for '^Tarnhold Game Client')
     if [ -n "$main" ]; then
         news=$(wait_for '^Tarnhold - Novinky / News$')
-        [ -n "$news" ] && xdotool windowmove "$news" 760 560
+        [ -n "$news" ] && xdotool windowmove "$news" 960 720
+        # The demo site offers its signed release 1.8.4: not now, the join comes first.
+        offer=$(wait_for '^New version of Vorbix avaible!$')
+        [ -n "$offer" ] && xdotool mousemove --window "$offer" 204 145 click 1 # Nyní ne
         xdotool mousemove --window "$main" 70 143 # over TH^CLASSIC: its live status
         shot demo-2-live-status.png 4
         xdotool mousemove --window "$main" 133 146 click 1 # its Join Now
