@@ -118,6 +118,17 @@ LaunchOutcome checkWindowsProgram(const LaunchPlan &plan) {
 
 } // namespace
 
+LaunchPlan planNativeProgram(const QString &file, const QStringList &arguments,
+                             const QString &folder) {
+    if (!QFileInfo(file).isExecutable())
+        return failed(LaunchOutcome::NotExecutable);
+    LaunchPlan plan;
+    plan.program = file;
+    plan.arguments = arguments;
+    plan.workingFolder = folder;
+    return plan;
+}
+
 LaunchPlan planWindowsProgram(const QString &file, const QStringList &wordsBefore,
                               const QStringList &arguments, const QString &wine,
                               const QString &prefix) {
@@ -158,13 +169,7 @@ LaunchPlan planLaunch(const QString &path, const QString &parameters, const QStr
             plan.workingFolder = workingFolderOf(path);
         return plan;
     }
-    if (!info.isExecutable())
-        return failed(LaunchOutcome::NotExecutable);
-    LaunchPlan plan;
-    plan.program = file;
-    plan.arguments = splitParameters(parameters);
-    plan.workingFolder = workingFolderOf(path);
-    return plan;
+    return planNativeProgram(file, splitParameters(parameters), workingFolderOf(path));
 }
 
 ProcessLauncher::ProcessLauncher(std::function<QString()> wineCommand, OwnerPlanner owner)

@@ -59,6 +59,10 @@ using OwnerPlanner = std::function<std::optional<LaunchPlan>(
 LaunchPlan planLaunch(const QString &path, const QString &parameters,
                       const QString &wineCommand = QString(), const OwnerPlanner &owner = {});
 
+// A native program's start: the file itself, when it may be executed, in folder.
+LaunchPlan planNativeProgram(const QString &file, const QStringList &arguments,
+                             const QString &folder);
+
 // A Windows program's start through wine (a path, or a name looked up in PATH; empty:
 // "wine"): the words before the file, then the file, then the arguments, in prefix
 // (empty: none set). Refuses what cannot run, as planLaunch does.

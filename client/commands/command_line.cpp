@@ -9,9 +9,6 @@ namespace vorbix {
 
 namespace {
 
-const QString StatusOption = QStringLiteral("--status");
-const QString FindGamesOption = QStringLiteral("--find-games");
-
 bool isHelp(const QString &argument) {
     return argument == QStringLiteral("--help") || argument == QStringLiteral("-h");
 }
@@ -58,6 +55,19 @@ QStringList commandLineArguments(int argc, char **argv) {
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
+}
+
+std::optional<PrintingCommand> printingCommand(const QStringList &arguments, const QString &word) {
+    if (arguments.isEmpty() || arguments.first() != word)
+        return std::nullopt;
+    PrintingCommand command;
+    for (const QString &argument : arguments.mid(1)) {
+        if (argument == QLatin1String("--json"))
+            command.json = true;
+        else if (command.error.isEmpty())
+            command.error = QStringLiteral("unknown option %1").arg(argument);
+    }
+    return command;
 }
 
 int printUsage() {

@@ -34,4 +34,17 @@ int wrongCommandLine(const QString &error);
 
 QStringList commandLineArguments(int argc, char **argv);
 
+// The words of the commands that print and end.
+inline const QString StatusOption = QStringLiteral("--status");
+inline const QString FindGamesOption = QStringLiteral("--find-games");
+
+// A command that prints and ends: its word comes first (a join's password may be any
+// text at all), then at most --json.
+struct PrintingCommand {
+    bool json = false;
+    QString error; // set for options the command does not know
+};
+// The command when the arguments start with word, or none.
+std::optional<PrintingCommand> printingCommand(const QStringList &arguments, const QString &word);
+
 } // namespace vorbix

@@ -17,9 +17,6 @@ namespace vorbix {
 
 namespace {
 
-const QString FindGamesOption = QStringLiteral("--find-games");
-const QString JsonOption = QStringLiteral("--json");
-
 QString wayName(games::Start::Way way) {
     switch (way) {
     case games::Start::Way::Steam:
@@ -87,16 +84,7 @@ QByteArray asText(const games::FoundGames &found) {
 } // namespace
 
 std::optional<FindGamesCommand> findGamesCommand(const QStringList &arguments) {
-    if (arguments.isEmpty() || arguments.first() != FindGamesOption)
-        return std::nullopt;
-    FindGamesCommand command;
-    for (const QString &argument : arguments.mid(1)) {
-        if (argument == JsonOption)
-            command.json = true;
-        else if (command.error.isEmpty())
-            command.error = QStringLiteral("unknown option %1").arg(argument);
-    }
-    return command;
+    return printingCommand(arguments, FindGamesOption);
 }
 
 int runFindGamesCommand(int argc, char **argv, const FindGamesCommand &command) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/commands/command_line.h"
+
 #include <QStringList>
 
 #include <optional>
@@ -8,10 +10,7 @@ namespace vorbix {
 
 // "Vorbix --find-games [--json]": what the settings window would find for each path
 // field, where it comes from and how a join would start it; no window, no display.
-struct FindGamesCommand {
-    bool json = false;
-    QString error; // set for options the command does not know
-};
+using FindGamesCommand = PrintingCommand;
 
 // The command when the arguments start with "--find-games", or none.
 std::optional<FindGamesCommand> findGamesCommand(const QStringList &arguments);

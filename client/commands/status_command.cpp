@@ -15,9 +15,6 @@ namespace vorbix {
 
 namespace {
 
-const QString StatusOption = QStringLiteral("--status");
-const QString JsonOption = QStringLiteral("--json");
-
 QList<query::ReportRow> reportRows(const SiteConfig &site, const query::Round &round) {
     QList<query::ReportRow> rows;
     qsizetype index = 0;
@@ -30,17 +27,7 @@ QList<query::ReportRow> reportRows(const SiteConfig &site, const query::Round &r
 } // namespace
 
 std::optional<StatusCommand> statusCommand(const QStringList &arguments) {
-    // The command word comes first: a join's password may be any text at all.
-    if (arguments.isEmpty() || arguments.first() != StatusOption)
-        return std::nullopt;
-    StatusCommand command;
-    for (const QString &argument : arguments.mid(1)) {
-        if (argument == JsonOption)
-            command.json = true;
-        else if (command.error.isEmpty())
-            command.error = QStringLiteral("unknown option %1").arg(argument);
-    }
-    return command;
+    return printingCommand(arguments, StatusOption);
 }
 
 std::optional<StatusCommand> statusCommand(int argc, char **argv) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/commands/command_line.h"
+
 #include <QStringList>
 
 #include <optional>
@@ -8,10 +10,7 @@ namespace vorbix {
 
 // "Vorbix --status [--json]": one round over the catalogue's servers, printed, and
 // no window, sound or web engine. Read before anything else of the client starts.
-struct StatusCommand {
-    bool json = false;
-    QString error; // set for options the command does not know
-};
+using StatusCommand = PrintingCommand;
 
 // The status command when the arguments start with "--status", or none: then the
 // client starts as ever (or runs another command).

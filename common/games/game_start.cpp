@@ -17,7 +17,7 @@ QString folderOf(const QString &file) {
     return QFileInfo(file).absolutePath() + QLatin1Char('/');
 }
 
-LaunchPlan throughSteam(const Start &start, const QString &file, const QString &parameters) {
+LaunchPlan steamStart(const Start &start, const QString &file, const QString &parameters) {
     LaunchPlan plan;
     plan.program = QStandardPaths::findExecutable(start.program);
     if (plan.program.isEmpty())
@@ -28,22 +28,12 @@ LaunchPlan throughSteam(const Start &start, const QString &file, const QString &
     return plan;
 }
 
-LaunchPlan throughWine(const Start &start, const QString &file, const QString &parameters,
-                       const QString &playersWine) {
+LaunchPlan wineStart(const Start &start, const QString &file, const QString &parameters,
+                     const QString &playersWine) {
     LaunchPlan plan =
         planWindowsProgram(file, start.words, splitParameters(parameters),
                            start.program.isEmpty() ? playersWine : start.program, start.winePrefix);
     plan.environment = start.environment;
-    return plan;
-}
-
-LaunchPlan directly(const QString &file, const QString &parameters) {
-    if (!QFileInfo(file).isExecutable())
-        return refused(LaunchOutcome::NotExecutable);
-    LaunchPlan plan;
-    plan.program = file;
-    plan.arguments = splitParameters(parameters);
-    plan.workingFolder = folderOf(file);
     return plan;
 }
 
@@ -53,13 +43,13 @@ LaunchPlan planStart(const Start &start, const QString &file, const QString &par
                      const QString &playersWine) {
     switch (start.way) {
     case Start::Way::Steam:
-        return throughSteam(start, file, parameters);
+        return steamStart(start, file, parameters);
     case Start::Way::Wine:
-        return throughWine(start, file, parameters, playersWine);
+        return wineStart(start, file, parameters, playersWine);
     case Start::Way::Native:
         break;
     }
-    return directly(file, parameters);
+    return planNativeProgram(file, splitParameters(parameters), folderOf(file));
 }
 
 OwnerPlanner ownerPlanner(std::function<Places()> places) {

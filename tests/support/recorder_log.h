@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace vorbix::testing {
@@ -39,5 +43,15 @@ public:
 private:
     QString path_;
 };
+
+#ifdef VORBIX_RECORDER
+// Copies the recorder to path, ready to run: a stand-in for a game or a launcher.
+inline void installRecorder(const QString &path) {
+    QDir().mkpath(QFileInfo(path).path());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VORBIX_RECORDER), path)) << path.toStdString();
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ExeGroup | QFile::ExeOther));
+}
+#endif
 
 } // namespace vorbix::testing

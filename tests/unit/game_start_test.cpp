@@ -15,6 +15,7 @@
 namespace vorbix::games {
 namespace {
 
+using testing::installRecorder;
 using testing::RecorderLog;
 using testing::RecorderRecord;
 
@@ -23,13 +24,6 @@ void writeFile(const QString &path, const QByteArray &bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     file.write(bytes);
-}
-
-void installRecorder(const QString &path) {
-    QDir().mkpath(QFileInfo(path).path());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VORBIX_RECORDER), path)) << path.toStdString();
-    ASSERT_TRUE(
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
 class GameStart : public ::testing::Test {

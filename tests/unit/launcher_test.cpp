@@ -25,16 +25,9 @@
 namespace vorbix {
 namespace {
 
+using testing::installRecorder;
 using testing::RecorderLog;
 using testing::RecorderRecord;
-
-// Copies the recorder to path, ready to run.
-void installRecorder(const QString &path) {
-    QDir().mkpath(QFileInfo(path).path());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VORBIX_RECORDER), path)) << path.toStdString();
-    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                QFile::ExeGroup | QFile::ExeOther));
-}
 
 // A temporary world: programs in it, a recorder log, a current folder of its own and
 // a PATH with our bin folder first. Everything is put back afterwards.
