@@ -2,6 +2,8 @@
 
 #include "client/commands/join_command.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -9,15 +11,25 @@ namespace vorbix {
 
 namespace {
 
+// The name the program was started by: "vorbix" through the package's command or the
+// link, "Vorbix" in the app folder. The usage and the errors show the one the player typed.
+QString &startedName() {
+    static QString name = QStringLiteral("Vorbix");
+    return name;
+}
+
 bool isHelp(const QString &argument) {
     return argument == QStringLiteral("--help") || argument == QStringLiteral("-h");
 }
 
 QByteArray usageText() {
-    return "Usage: Vorbix [--status [--json] | --join <server> [--password <text>] |\n"
-           "              --find-games [--json] | --help]\n"
+    const QByteArray name = startedName().toLocal8Bit();
+    const QByteArray indent(name.size(), ' ');
+    return "Usage: " + name + " [--status [--json] | --join <server> [--password <text>] |\n" +
+           "       " + indent + " --find-games [--json] | --help]\n" +
            "\n"
-           "Without options Vorbix starts the launcher.\n"
+           "Without options " +
+           name + " starts the launcher.\n" +
            "  --status              asks every server of the list once and prints a table\n"
            "  --status --json       the same as JSON\n"
            "  --join <server>       starts that server's game as its join button does;\n"
@@ -78,11 +90,14 @@ int printUsage() {
 }
 
 int wrongCommandLine(const QString &error) {
-    std::fprintf(stderr, "Vorbix: %s (Vorbix --help lists the options)\n", qUtf8Printable(error));
+    std::fprintf(stderr, "%s: %s (%s --help lists the options)\n", qUtf8Printable(startedName()),
+                 qUtf8Printable(error), qUtf8Printable(startedName()));
     return 2;
 }
 
 std::optional<int> earlyCommandLine(int argc, char **argv) {
+    if (argc > 0 && *argv[0])
+        startedName() = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
     const CommandLineCheck check = checkCommandLine(commandLineArguments(argc, argv));
     switch (check.verdict) {
     case CommandLineCheck::Verdict::Continue:

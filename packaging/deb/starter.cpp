@@ -20,7 +20,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -108,8 +107,8 @@ bool isPlayersFile(const fs::path &name) {
 // Copied beside the target, then renamed over it: a running client keeps its own file, and
 // no half-copied file ever stands under the target's name.
 void replaceFile(const fs::path &from, const fs::path &to) {
-    const fs::path partial = to.parent_path() /
-                             ("." + to.filename().string() + ".vorbix-" + std::to_string(getpid()));
+    const fs::path partial =
+        to.parent_path() / ("." + to.filename().string() + ".vorbix-" + std::to_string(getpid()));
     fs::copy_file(from, partial, fs::copy_options::overwrite_existing);
     fs::permissions(partial, fs::status(from).permissions());
     fs::rename(partial, to);

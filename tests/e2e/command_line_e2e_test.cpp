@@ -4,6 +4,7 @@
 
 #include "site/fake_home.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,50 +16,83 @@
 namespace vorbix::e2e {
 namespace {
 
-const char Usage[] =
-    "Usage: Vorbix [--status [--json] | --join <server> [--password <text>] |\n"
-    "              --find-games [--json] | --help]\n"
-    "\n"
-    "Without options Vorbix starts the launcher.\n"
-    "  --status              asks every server of the list once and prints a table\n"
-    "  --status --json       the same as JSON\n"
-    "  --join <server>       starts that server's game as its join button does;\n"
-    "                        <server> is the caption of its row\n"
-    "  --password <text>     with --join: the password of a password row\n"
-    "  --find-games          prints, for each path of the settings, the game found on\n"
-    "                        this computer, where it comes from and how a join\n"
-    "                        starts it\n"
-    "  --find-games --json   the same as JSON, with every install found\n"
-    "  --help                prints this text\n"
-    "\n"
-    "Servers: TH^AIM/AWP, TH^CLASSIC, TH^FUN, TH^GunGame, TH^RENT, CoD Hurtgen rifle only, "
-    "CoD RENT, CoD2 1.0 Public server, COD2 v1.0 RENT, CoD2 1.3 No fog, COD2 v1.3 RENT, AVP2, "
-    "UT, UT2004\n";
+// The usage of the program started by that name, which it shows as the player typed it.
+std::string usage(const std::string &name) {
+    const std::string indent(name.size(), ' ');
+    return "Usage: " + name + " [--status [--json] | --join <server> [--password <text>] |\n" +
+           "       " + indent +
+           " --find-games [--json] | --help]\n"
+           "\n"
+           "Without options " +
+           name +
+           " starts the launcher.\n"
+           "  --status              asks every server of the list once and prints a table\n"
+           "  --status --json       the same as JSON\n"
+           "  --join <server>       starts that server's game as its join button does;\n"
+           "                        <server> is the caption of its row\n"
+           "  --password <text>     with --join: the password of a password row\n"
+           "  --find-games          prints, for each path of the settings, the game found on\n"
+           "                        this computer, where it comes from and how a join\n"
+           "                        starts it\n"
+           "  --find-games --json   the same as JSON, with every install found\n"
+           "  --help                prints this text\n"
+           "\n"
+           "Servers: TH^AIM/AWP, TH^CLASSIC, TH^FUN, TH^GunGame, TH^RENT, CoD Hurtgen rifle only, "
+           "CoD RENT, CoD2 1.0 Public server, COD2 v1.0 RENT, CoD2 1.3 No fog, COD2 v1.3 RENT, "
+           "AVP2, UT, UT2004\n";
+}
+
+const std::string Usage = usage("Vorbix");
 
 struct CommandLineCase {
     const char *label;
     QStringList arguments;
     int exitCode;
-    const char *out;
+    std::string out;
     const char *errors;
 };
 
-class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
+struct Answer {
+    int exitCode = -1;
+    std::string out, errors;
+};
 
-TEST_P(CommandLine, AnsweredWithoutADisplay) {
-    const CommandLineCase &c = GetParam();
+// The program started by that path, with no display at all.
+Answer run(const QString &program, const QStringList &arguments) {
     QProcess vorbix;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(name);
     vorbix.setProcessEnvironment(environment);
-    vorbix.start(VORBIX_APP_DIR "/Vorbix", c.arguments);
-    ASSERT_TRUE(vorbix.waitForFinished(60000));
-    const QByteArray errors = vorbix.readAllStandardError();
-    ASSERT_EQ(vorbix.exitStatus(), QProcess::NormalExit) << errors.toStdString();
-    EXPECT_EQ(vorbix.exitCode(), c.exitCode) << errors.toStdString();
-    EXPECT_EQ(vorbix.readAllStandardOutput().toStdString(), c.out);
-    EXPECT_EQ(errors.toStdString(), c.errors);
+    vorbix.start(program, arguments);
+    if (!vorbix.waitForFinished(60000) || vorbix.exitStatus() != QProcess::NormalExit)
+        return {-1, {}, vorbix.readAllStandardError().toStdString()};
+    return {vorbix.exitCode(), vorbix.readAllStandardOutput().toStdString(),
+            vorbix.readAllStandardError().toStdString()};
+}
+
+class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLine, AnsweredWithoutADisplay) {
+    const CommandLineCase &c = GetParam();
+    const Answer answer = run(VORBIX_APP_DIR "/Vorbix", c.arguments);
+    EXPECT_EQ(answer.exitCode, c.exitCode) << answer.errors;
+    EXPECT_EQ(answer.out, c.out);
+    EXPECT_EQ(answer.errors, c.errors);
+}
+
+// Started through a link called vorbix (the player's ~/.local/bin/vorbix, or the Debian
+// package's starter, which hands its own name on), it names itself so.
+TEST(CommandLineThroughALink, NamesTheProgramAsItWasStarted) {
+    QTemporaryDir dir;
+    const QString link = dir.filePath("vorbix");
+    ASSERT_TRUE(QFile::link(VORBIX_APP_DIR "/Vorbix", link));
+    const Answer help = run(link, {"--help"});
+    EXPECT_EQ(help.exitCode, 0) << help.errors;
+    EXPECT_EQ(help.out, usage("vorbix"));
+    const Answer wrong = run(link, {"--bogus"});
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_EQ(wrong.errors, "vorbix: unknown option --bogus (vorbix --help lists the options)\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
