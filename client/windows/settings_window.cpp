@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QUrl>
 
 #include <algorithm>
@@ -134,6 +135,10 @@ const PathRow &pathRow(int n) {
 }
 
 QFileDialog *makeOpenDialog(const PathRow &row, QWidget *parent) {
+    // The dialog keeps its history and view in Qt's user settings (QtProject.conf): those
+    // go into the app folder, which holds all of the player's files, and nowhere else.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QDir::cleanPath(AppFolder::path()));
     auto *dialog = new QFileDialog(parent);
     dialog->setObjectName(QString::fromLatin1(row.dialog));
     dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);

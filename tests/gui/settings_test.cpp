@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 
 #include <array>
@@ -490,6 +491,20 @@ TEST_F(SettingsTest, BrowseCancelKeepsThePlaceholder) {
     window().findChild<QPushButton *>(QStringLiteral("Button9"))->click();
     EXPECT_EQ(window().StaticText9->text(), QStringLiteral("cesta"));
     EXPECT_TRUE(services_.cues.played.isEmpty());
+}
+
+// Qt's dialog keeps its history and view in its user settings file, which an uninstall
+// would leave in ~/.config: it goes into the app folder with the player's other files.
+TEST_F(SettingsTest, TheDialogKeepsItsSettingsInTheAppFolder) {
+    const QString games = folder() + QStringLiteral("/games");
+    QDir().mkpath(games);
+    window().StaticText9->setText(games + QStringLiteral("/ts3client.exe"));
+    whenModalShown([](QWidget *modal) { modal->close(); });
+    window().findChild<QPushButton *>(QStringLiteral("Button9"))->click();
+    delete window().findChild<QFileDialog *>(QStringLiteral("tsd")); // it writes them as it goes
+    QSettings kept(appFile(QStringLiteral("QtProject.conf")), QSettings::IniFormat);
+    EXPECT_EQ(kept.value(QStringLiteral("FileDialog/lastVisited")).toUrl(),
+              QUrl::fromLocalFile(games));
 }
 
 } // namespace
