@@ -3,7 +3,7 @@
 # an older release and updating itself under Xvfb, and the uninstall.
 vorbix_add_test(NAME install_e2e_test KIND e2e MAIN core
                 SOURCES ${CMAKE_CURRENT_LIST_DIR}/install_e2e_test.cpp
-                ${CMAKE_CURRENT_LIST_DIR}/client_e2e.h TIMEOUT 900 LIBS GTest::gtest Qt6::Gui)
+                ${CMAKE_CURRENT_LIST_DIR}/install_e2e.h TIMEOUT 900 LIBS GTest::gtest Qt6::Gui)
 add_dependencies(install_e2e_test Vorbix vorbix_update vorbix_release vorbix_site vorbix_cues
                  vorbix_desktop_files)
 target_compile_definitions(install_e2e_test PRIVATE

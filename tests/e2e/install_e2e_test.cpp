@@ -4,18 +4,13 @@
 // the installed client refuses an older release, takes a newer one inside its app folder
 // under Xvfb and comes up again, and the uninstall leaves exactly the player's files and
 // the folders the player had.
-#include "tests/e2e/client_e2e.h"
+#include "tests/e2e/install_e2e.h"
 
 #include <QDirIterator>
 #include <QImage>
-#include <QMap>
-
-#include <csignal>
 
 namespace vorbix::e2e {
 namespace {
-
-const QString DesktopId = QStringLiteral("example.tarnhold.Vorbix");
 
 // Everything an install lays out, relative to the home folder.
 const QStringList InstalledFiles{
@@ -92,94 +87,6 @@ const QStringList ArchiveTextFiles{
     "write-desktop-entry.sh",
 };
 
-// The community's key pair of the archive tests (RFC 8032 seed: 32 bytes 0x2a) and a
-// site.ini that trusts it.
-const QByteArray CommunitySecretKey =
-    "2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a2a\n";
-const QByteArray CommunitySiteIni =
-    "[Site]\r\nSiteBase=http://www.tarnhold.example\r\n"
-    "UpdatePublicKey=197f6b23e16c8532c6abc838facd5ea789be0c76b2920334039bfa8b3d368d61\r\n";
-const QByteArray ArchiveSerial = "7";
-
-// The desktop entry's action per server row: its name, its title and what it runs
-// after the launcher.
-struct JoinAction {
-    const char *action;
-    const char *name;
-    const char *arguments;
-};
-
-const JoinAction JoinActions[] = {
-    {"join-th-aim-awp", "Join TH^AIM/AWP", "--join \"TH^AIM/AWP\""},
-    {"join-th-classic", "Join TH^CLASSIC", "--join \"TH^CLASSIC\""},
-    {"join-th-fun", "Join TH^FUN", "--join \"TH^FUN\""},
-    {"join-th-gungame", "Join TH^GunGame", "--join \"TH^GunGame\""},
-    {"join-th-rent", "Join TH^RENT", "--join \"TH^RENT\""},
-    {"join-cod-hurtgen-rifle-only", "Join CoD Hurtgen rifle only",
-     "--join \"CoD Hurtgen rifle only\""},
-    {"join-cod-rent", "Join CoD RENT", "--join \"CoD RENT\""},
-    {"join-cod2-1-0-public-server", "Join CoD2 1.0 Public server",
-     "--join \"CoD2 1.0 Public server\""},
-    {"join-cod2-v1-0-rent", "Join COD2 v1.0 RENT", "--join \"COD2 v1.0 RENT\""},
-    {"join-cod2-1-3-no-fog", "Join CoD2 1.3 No fog", "--join \"CoD2 1.3 No fog\""},
-    {"join-cod2-v1-3-rent", "Join COD2 v1.3 RENT", "--join \"COD2 v1.3 RENT\""},
-    {"join-avp2", "Join AVP2", "--join \"AVP2\""},
-    {"join-ut", "Join UT", "--join \"UT\""},
-    {"join-ut2004", "Join UT2004", "--join \"UT2004\""},
-};
-
-const QByteArray PlayersSettings = "[Setting]\r\nfirst=false\r\n";
-const QByteArray PlayersLanguage = "[LNG]\r\ntype=en\r\n";
-
-// Sections of a desktop entry: section name -> key -> value.
-QMap<QString, QMap<QString, QString>> parseDesktopEntry(const QString &path) {
-    QMap<QString, QMap<QString, QString>> sections;
-    QString section;
-    for (const QString &line : QString::fromUtf8(readFile(path)).split('\n')) {
-        if (line.startsWith('[') && line.endsWith(']'))
-            section = line.mid(1, line.size() - 2);
-        else if (line.contains('='))
-            sections[section][line.section('=', 0, 0)] = line.section('=', 1);
-    }
-    return sections;
-}
-
-struct Outcome {
-    int exitCode = -1;
-    QString output;
-};
-
-// A program run in a temporary home, as the player who owns it.
-Outcome runAt(const QString &home, const QString &program, const QStringList &args,
-              int milliseconds = 300000) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", home);
-    environment.remove("DESTDIR");
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(home);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, args);
-    const bool finished = process.waitForFinished(milliseconds);
-    return {finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAll())};
-}
-
-// The build's archive packed into a folder, with the site.ini and serial given (the
-// build's own when empty).
-Outcome pack(const QString &packages, const QString &siteIni, const QByteArray &serial) {
-    QStringList args{"-G", "TGZ", "-B", packages};
-    args << "--config" << VORBIX_BUILD_DIR "/CPackConfig.cmake";
-    if (!siteIni.isEmpty())
-        args << "-D"
-             << "CPACK_VORBIX_SITE_INI=" + siteIni;
-    if (!serial.isEmpty())
-        args << "-D"
-             << "CPACK_VORBIX_RELEASE_SERIAL=" + serial;
-    QDir().mkpath(packages);
-    return runAt(packages, VORBIX_CPACK, args);
-}
-
 QStringList archivesIn(const QString &packages) {
     return QDir(packages).entryList({"vorbix-1.8.3-linux-*.tar.gz"});
 }
@@ -203,7 +110,7 @@ protected:
         QFile::setPermissions(archive->key, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         writeFile(archive->siteIni, CommunitySiteIni);
         const QString packages = archive->packages;
-        const Outcome packed = pack(packages, archive->siteIni, ArchiveSerial);
+        const Outcome packed = pack("TGZ", packages, archive->siteIni, PackedSerial);
         const QStringList archives = archivesIn(packages);
         if (packed.exitCode != 0 || archives.size() != 1) {
             archive->failure = packed.output;
@@ -233,7 +140,6 @@ protected:
             for (const pid_t pid : processesOf(program))
                 ::kill(pid, SIGKILL);
         stopProcess(client);
-        stopProcess(site);
     }
 
     Outcome run(const QString &program, const QStringList &args) {
@@ -298,33 +204,17 @@ protected:
     }
 
     void expectValidDesktopFiles() {
-        const QString entry = prefix + "/share/applications/" + DesktopId + ".desktop";
-        const Outcome desktop = run("desktop-file-validate", {entry});
-        EXPECT_EQ(desktop.exitCode, 0) << desktop.output.toStdString();
-        EXPECT_EQ(desktop.output, "") << "hints and warnings count too";
+        expectTheDesktopEntry(prefix + "/share/applications/" + DesktopId + ".desktop",
+                              prefix + "/bin/vorbix");
         const Outcome metainfo =
             run("appstreamcli", {"validate", "--no-net",
                                  prefix + "/share/metainfo/" + DesktopId + ".metainfo.xml"});
         EXPECT_EQ(metainfo.exitCode, 0) << metainfo.output.toStdString();
-
-        const auto sections = parseDesktopEntry(entry);
-        const QString launcher = '"' + prefix + "/bin/vorbix\"";
-        EXPECT_EQ(sections["Desktop Entry"]["Exec"], launcher);
-        EXPECT_EQ(sections["Desktop Entry"]["Icon"], DesktopId);
-        QStringList actions;
-        for (const JoinAction &join : JoinActions) {
-            SCOPED_TRACE(join.action);
-            actions.append(join.action);
-            const auto section = sections.value(QStringLiteral("Desktop Action ") + join.action);
-            EXPECT_EQ(section.value("Name"), join.name);
-            EXPECT_EQ(section.value("Exec"), launcher + ' ' + join.arguments);
-        }
-        EXPECT_EQ(sections["Desktop Entry"]["Actions"], actions.join(';') + ';');
     }
 
     QTemporaryDir dir;
     QString home, prefix, app;
-    QProcess site, client;
+    QProcess client;
 };
 
 PackedArchive *InstallEndToEnd::archive = nullptr;
@@ -347,15 +237,15 @@ TEST_F(InstallEndToEnd, NoArchiveWithoutTheCommunitysKeyAndReleaseSerial) {
         QByteArray serial;
         QString told;
     } refusals[] = {
-        {"the build's site.ini has no key", "", ArchiveSerial, "has no UpdatePublicKey"},
-        {"a key of 12 digits", dir.filePath("malformed.ini"), ArchiveSerial,
+        {"the build's site.ini has no key", "", PackedSerial, "has no UpdatePublicKey"},
+        {"a key of 12 digits", dir.filePath("malformed.ini"), PackedSerial,
          "is not 64 hex digits: '197f6b23e16c'"},
         {"no release serial", archive->siteIni, "0", "it must know the release it holds"},
     };
     for (const auto &refusal : refusals) {
         SCOPED_TRACE(refusal.label);
         const QString packages = dir.filePath(refusal.label);
-        const Outcome packed = pack(packages, refusal.siteIni, refusal.serial);
+        const Outcome packed = pack("TGZ", packages, refusal.siteIni, refusal.serial);
         EXPECT_NE(packed.exitCode, 0);
         EXPECT_TRUE(packed.output.simplified().contains(refusal.told))
             << packed.output.toStdString();
@@ -425,25 +315,10 @@ TEST_F(InstallEndToEnd,
        TheInstalledClientRefusesAnOlderReleaseUpdatesItselfAndUninstallKeepsThePlayersFiles) {
     ASSERT_NO_FATAL_FAILURE(archiveInstall());
     const QByteArray installedCue = readFile(app + "/press.wav");
-    // The demo site; the community publishes with the key that the archive's site.ini trusts.
-    const QString siteRoot = dir.filePath("site");
-    ASSERT_EQ(run("cp", {"-r", VORBIX_SOURCE_DIR "/site/www", siteRoot}).exitCode, 0);
-    const QByteArray newCue = readFile(VORBIX_APP_DIR "/tada.wav");
-    ASSERT_NE(newCue, installedCue);
-    writeFile(dir.filePath("release/press.wav"), newCue);
-    writeFile(dir.filePath("release/readme-1.8.4.txt"), "Vorbix 1.8.4\n");
-    const auto publish = [&](const QString &serial) {
-        runTool({"publish", "--key", archive->key, "--version", "1.8.4", "--new1",
-                 "Nový zvuk tlačítek", "--new2", "New button sound", "--from",
-                 dir.filePath("release"), "--to", siteRoot + "/serverstatus/update", "--serial",
-                 serial});
-    };
-    publish("6");
-    const QByteArray base = startSite(site, siteRoot).toUtf8();
-    writeFile(app + "/site.ini", "[Site]\nSiteBase=" + base + "\nSiteBaseBare=" + base +
-                                     "\nForumBase=" + base + "/forum\nAuthorPageUrl=" + base +
-                                     "/author/\n");
-    runTool({"pubkey", archive->key, "--site-ini", app + "/site.ini"});
+    CommunitySite community(dir.filePath("community"), archive->key);
+    ASSERT_NE(community.NewCue, installedCue);
+    community.publish("6");
+    community.serveTo(app);
     writeFile(app + "/data.dat", PlayersSettings);
     writeFile(app + "/lng.dat", PlayersLanguage);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -456,7 +331,7 @@ TEST_F(InstallEndToEnd,
     // Release 6, with the files the client leaves when it hands over: refused, nothing
     // replaced, the serial of the archive kept.
     writeFile(app + "/update.dat", "[Setting]\r\nready=true\r\n");
-    writeFile(app + "/version.inf", readFile(siteRoot + "/serverstatus/update/version.inf"));
+    writeFile(app + "/version.inf", readFile(community.root + "/serverstatus/update/version.inf"));
     QProcess olderRun;
     olderRun.setProcessEnvironment(environment);
     olderRun.setWorkingDirectory(home);
@@ -476,52 +351,15 @@ TEST_F(InstallEndToEnd,
     EXPECT_EQ(readFile(app + "/release.dat"), "[Setting]\r\nserial=7\r\n");
     stopProcess(olderRun);
     ASSERT_TRUE(waitFor([&] { return !updaterRuns(); }));
-    publish("8");
 
-    // Started as the desktop starts it: through the launcher, from the home folder.
-    const auto clientRuns = [&] {
-        return !processesOf(app + "/Vorbix").empty();
-    };
-    client.setProcessEnvironment(environment);
-    client.setWorkingDirectory(home);
-    client.setProcessChannelMode(QProcess::ForwardedChannels);
-    client.start(prefix + "/bin/vorbix", {});
-    ASSERT_TRUE(client.waitForStarted());
-    const QString offer = waitForWindowWhile(NewVersionTitle, [&] {
-        client.waitForFinished(0); // takes note of an exit
-        return client.state() != QProcess::NotRunning;
-    });
-    ASSERT_FALSE(offer.isEmpty()) << "the installed client never offered the release (exit code "
-                                  << client.exitCode() << ")";
-    QThread::msleep(3000);
-    screenshot("install_e2e_installed_client");
-
-    // The update, inside the installed app folder.
-    clickAt(offer, YesButton);
-    ASSERT_TRUE(client.waitForFinished(60000)) << "the client did not close";
-    const QString updater = waitForWindowWhile(UpdaterTitle, updaterRuns);
-    ASSERT_FALSE(updater.isEmpty()) << "the installed updater never appeared";
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(app + "/list.inf"); }));
-    clickAt(updater, LogBox);
-    ASSERT_TRUE(clickUntil(updater, StartButton, [&] { return !QFile::exists(app + "/list.inf"); }))
-        << "the update run never ended";
-    QThread::msleep(500);
-    screenshot("install_e2e_updated");
-    EXPECT_EQ(readFile(app + "/press.wav"), newCue);
+    // Release 8, through the offer of the client started by the launcher, inside the
+    // installed app folder.
+    community.publish("8");
+    ASSERT_NO_FATAL_FAILURE(
+        takeTheOfferedRelease(client, prefix + "/bin/vorbix", home, app, "install_e2e"));
+    EXPECT_EQ(readFile(app + "/press.wav"), community.NewCue);
     EXPECT_EQ(readFile(app + "/readme-1.8.4.txt"), "Vorbix 1.8.4\n");
     EXPECT_EQ(readFile(app + "/release.dat"), "[Setting]\r\nserial=8\r\n");
-
-    // Exit starts the installed client again, and it comes up.
-    clickAt(updater, ExitButton);
-    EXPECT_TRUE(waitFor([&] { return !updaterRuns(); })) << "Exit did not end the updater";
-    ASSERT_TRUE(waitFor(clientRuns)) << "the client was not started again";
-    const QString again = waitForWindowWhile(NewVersionTitle, clientRuns);
-    EXPECT_FALSE(again.isEmpty()) << "the restarted client never came up";
-    QThread::msleep(1000);
-    screenshot("install_e2e_restarted");
-    for (const pid_t pid : processesOf(app + "/Vorbix"))
-        ::kill(pid, SIGTERM);
-    ASSERT_TRUE(waitFor([&] { return !clientRuns(); }));
 
     // The uninstall takes everything but the player's own files and the way to remove them.
     const Outcome uninstall = run(app + "/uninstall.sh", {});
