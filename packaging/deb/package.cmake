@@ -46,8 +46,9 @@ install(FILES ${deb_source}/lintian-overrides DESTINATION share/lintian/override
         RENAME vorbix ${deb_install})
 
 # What the package says of itself. Its dependencies are those dpkg-shlibdeps finds in the
-# programs, and what they load at run time: the X platform plugin, the cursor theme, the
-# web engine's helper process and the SQLite driver that reads Lutris's game list.
+# programs (the web engine's helper process comes with its library's), and what they load
+# at run time: the X platform plugin, the cursor theme and the SQLite driver that reads
+# Lutris's game list.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -65,7 +66,7 @@ laid out from this package at their first start and brought up to a newer
 package; the updates of the community go there.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, libxcursor1, libqt6webenginecore6-bin, libqt6sql6-sqlite")
+    "qt6-qpa-plugins, libxcursor1, libqt6sql6-sqlite")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS wine)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${deb_source}/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)

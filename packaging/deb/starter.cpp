@@ -109,8 +109,7 @@ bool isPlayersFile(const fs::path &name) {
 void replaceFile(const fs::path &from, const fs::path &to) {
     const fs::path partial =
         to.parent_path() / ("." + to.filename().string() + ".vorbix-" + std::to_string(getpid()));
-    fs::copy_file(from, partial, fs::copy_options::overwrite_existing);
-    fs::permissions(partial, fs::status(from).permissions());
+    fs::copy_file(from, partial, fs::copy_options::overwrite_existing); // with its mode
     fs::rename(partial, to);
 }
 

@@ -5,12 +5,12 @@
 // the first start lays the player's folder out, a newer package brings it up and keeps
 // the player's settings, and the client updates itself there under Xvfb, never below /usr.
 #include "tests/e2e/install_e2e.h"
+#include "tests/support/recorder_log.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
 
 #include <algorithm>
-
 #include <sys/stat.h>
 
 namespace vorbix::e2e {
@@ -53,9 +53,9 @@ const char PackageFiles[] =
 
 // The app folder of the release, as the package holds it and a player's first start
 // lays it out.
-const QStringList ReleaseFiles{"Vorbix",    "click.wav",   "error.wav",     "firstrun.wav",
-                               "press.wav", "release.dat", "site.ini",      "tada.wav",
-                               "tada2.wav", "tada3.wav",   "vorbix_update", "vorbix_webengine.so"};
+const char ReleaseFiles[] = "Vorbix click.wav error.wav firstrun.wav press.wav release.dat "
+                            "site.ini tada.wav tada2.wav tada3.wav vorbix_update "
+                            "vorbix_webengine.so";
 
 // What the programs load at run time, which no linker records, and some of what
 // dpkg-shlibdeps finds they are linked with.
@@ -251,7 +251,7 @@ TEST_F(PackageEndToEnd, TheFirstStartLaysOutThePlayersFolderAndRunsTheClientTher
     const Outcome help = start({"--help"});
     EXPECT_EQ(help.exitCode, 0) << help.output.toStdString();
     EXPECT_TRUE(help.output.startsWith("Usage: vorbix [--status")) << help.output.toStdString();
-    EXPECT_EQ(filesIn(players), ReleaseFiles);
+    EXPECT_EQ(filesIn(players).join(' ').toStdString(), ReleaseFiles);
     EXPECT_EQ(fingerprints(players), fingerprints(packageFolder()));
 
     // Later starts go straight there: nothing is copied again.
@@ -260,6 +260,34 @@ TEST_F(PackageEndToEnd, TheFirstStartLaysOutThePlayersFolderAndRunsTheClientTher
     EXPECT_EQ(wrong.exitCode, 2);
     EXPECT_EQ(wrong.output, "vorbix: unknown option --bogus (vorbix --help lists the options)\n");
     EXPECT_EQ(inodeOf(players + "/Vorbix"), laidOut);
+}
+
+// The desktop entry's "Join TH^CLASSIC" action, as the desktop runs it, on the first start
+// after a reinstall: the player's folder holds only their settings (a removed package
+// leaves them), is laid out around them, and the row's game starts with its parameters.
+TEST_F(PackageEndToEnd, AJoinActionStartsTheRowsGameThroughTheStarter) {
+    const auto action = parseDesktopEntry(package->root + "/usr/share/applications/" + DesktopId +
+                                          ".desktop")["Desktop Action join-th-classic"];
+    ASSERT_EQ(action["Exec"], "\"/usr/bin/vorbix\" --join \"TH^CLASSIC\"");
+    const QString game = dir.filePath("games/cs/hl");
+    QDir().mkpath(QFileInfo(game).path());
+    ASSERT_TRUE(QFile::copy(VORBIX_RECORDER, game));
+    const QByteArray settings = "[Setting]\r\ncsloc=" + game.toUtf8() + "\r\n";
+    writeFile(players + "/data.dat", settings);
+    testing::RecorderLog log(dir.filePath("records.jsonl"));
+    QProcessEnvironment environment = packageAt(packageFolder());
+    environment.insert(testing::RecorderLog::EnvironmentVariable, log.path());
+
+    const Outcome join = runAt(home, starter(), {"--join", "TH^CLASSIC"}, environment);
+    EXPECT_EQ(join.exitCode, 0) << join.output.toStdString();
+    const std::vector<testing::RecorderRecord> started = log.waitFor(1);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].args,
+              QStringList({"-game", "cstrike", "+connect", "cs1.tarnhold.example:27015"}));
+    EXPECT_EQ(readFile(players + "/data.dat"), settings);
+    EXPECT_EQ(filesIn(players).join(' ').toStdString(),
+              "Vorbix click.wav data.dat error.wav firstrun.wav press.wav release.dat site.ini "
+              "tada.wav tada2.wav tada3.wav vorbix_update vorbix_webengine.so");
 }
 
 // The player's folder against the package installed now: brought up to a package of a
@@ -281,6 +309,7 @@ TEST_P(PackageBringUp, ByTheSerialOfTheRelease) {
     writeFile(newer + "/press.wav", readFile(VORBIX_APP_DIR "/tada.wav"));
     writeFile(newer + "/readme.txt", "Vorbix\n");
     writeFile(newer + "/release.dat", "[Setting]\r\nserial=" + c.packageSerial + "\r\n");
+    writeFile(newer + "/data.dat", "[Setting]\r\nfirst=true\r\n"); // a package's mistake
 
     ASSERT_EQ(start({"--help"}).exitCode, 0); // laid out from the older package
     writeFile(players + "/release.dat", "[Setting]\r\nserial=" + c.playersSerial + "\r\n");
@@ -292,7 +321,7 @@ TEST_P(PackageBringUp, ByTheSerialOfTheRelease) {
     EXPECT_EQ(later.exitCode, 0) << later.output.toStdString();
     EXPECT_EQ(readFile(players + "/data.dat"), PlayersSettings);
     EXPECT_EQ(readFile(players + "/lng.dat"), PlayersLanguage);
-    EXPECT_EQ(filesIn(players).filter(QRegularExpression("^\\.")), QStringList())
+    EXPECT_EQ(filesIn(players).filter(QRegularExpression("^\\.")).join(' ').toStdString(), "")
         << "no partial file stays";
     if (c.broughtUp) {
         EXPECT_EQ(readFile(players + "/press.wav"), readFile(newer + "/press.wav"));
