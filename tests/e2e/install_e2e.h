@@ -193,6 +193,9 @@ inline void takeTheOfferedRelease(QProcess &client, const QString &launcher, con
     });
     ASSERT_FALSE(offer.isEmpty()) << "the installed client never offered the release (exit code "
                                   << client.exitCode() << ")";
+    // The class that the desktop entry's StartupWMClass names, however it was started.
+    EXPECT_TRUE(windowProperty(offer, "WM_CLASS").endsWith(", \"Vorbix\""))
+        << windowProperty(offer, "WM_CLASS").toStdString();
     EXPECT_FALSE(processesOf(app + "/Vorbix").empty())
         << "the client runs from " << app.toStdString();
     QThread::msleep(3000);
