@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QString>
@@ -31,9 +32,14 @@ constexpr qint64 CopyPiece = 1 << 20;
 
 const char Usage[] = "usage: vorbix_release keygen <secret-key-file> | "
                      "pubkey <secret-key-file> [--site-ini <file>] | "
-                     "publish --key <secret-key-file> --version <ver> --new1 <text> --new2 <text> "
-                     "--from <release folder> --to <update folder> [--serial <n>] "
-                     "[--expires <YYYY-MM-DDTHH:MM:SSZ>]";
+                     "publish --key <secret-key-file> --new1 <text> --new2 <text> "
+                     "--from <release folder> --to <update folder> [--version <ver>] "
+                     "[--serial <n>] [--expires <YYYY-MM-DDTHH:MM:SSZ>] | --help";
+// The program whose version a release is, and how long it may take to say it.
+const QString ClientProgram = QStringLiteral("Vorbix");
+constexpr int VersionAnswerMs = 30000;
+// What an install lays out for its own app folder only: never published.
+const QStringList InstallRecords{QStringLiteral("release.dat"), QStringLiteral("install.manifest")};
 
 // A mistake of the caller: exit code 2.
 struct Misuse : std::runtime_error {
@@ -112,7 +118,7 @@ PublishOptions parsePublishOptions(const QStringList &args) {
         bool required;
     };
     const std::map<QString, Field> fields{
-        {"--key", {&options.key, true}},        {"--version", {&options.version, true}},
+        {"--key", {&options.key, true}},        {"--version", {&options.version, false}},
         {"--new1", {&options.new1, true}},      {"--new2", {&options.new2, true}},
         {"--from", {&options.from, true}},      {"--to", {&options.to, true}},
         {"--serial", {&options.serial, false}}, {"--expires", {&options.expires, false}}};
@@ -190,7 +196,7 @@ QStringList releaseNames(const QString &from) {
     const QDir root(from);
     if (!root.exists())
         throw Misuse("no such folder: " + text(from));
-    QStringList names;
+    QStringList names, leftOut;
     QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -198,7 +204,9 @@ QStringList releaseNames(const QString &from) {
         const QString name = root.relativeFilePath(entry.filePath());
         if (entry.isSymLink() || !(entry.isFile() || entry.isDir()))
             throw Misuse("not a plain file or folder: " + text(name));
-        if (entry.isFile()) {
+        if (entry.isFile() && InstallRecords.contains(name)) {
+            leftOut << name;
+        } else if (entry.isFile()) {
             checkReleaseName(name);
             checkProgramMode(name, entry.filePath());
             names << name;
@@ -208,7 +216,37 @@ QStringList releaseNames(const QString &from) {
         throw Misuse("too many files: " + std::to_string(names.size()) + ", at most " +
                      std::to_string(update_files::ListSlots));
     names.sort();
+    leftOut.sort();
+    for (const QString &name : leftOut)
+        printLine(stdout, "left out " + text(name) + ": the install's own record");
     return names;
+}
+
+// The release's version is its client's: the one that the players' clients compare with
+// version.inf once the release is installed.
+QString clientVersion(const QString &from) {
+    const QString program = QDir(from).filePath(ClientProgram);
+    if (!QFileInfo(program).isFile())
+        throw Misuse("the release folder holds no " + text(ClientProgram) +
+                     ": publish the whole app folder of the release build (docs/releasing.md)");
+    QProcess client;
+    client.start(program, {QStringLiteral("--version")});
+    if (!client.waitForFinished(VersionAnswerMs) || client.exitStatus() != QProcess::NormalExit ||
+        client.exitCode() != 0)
+        throw Failure("cannot run " + text(program) + " --version");
+    const QString version = QString::fromUtf8(client.readAllStandardOutput()).trimmed();
+    if (version.isEmpty() || version.contains('\n'))
+        throw Failure(text(program) + " --version names no version");
+    return version;
+}
+
+QString releaseVersion(const PublishOptions &options) {
+    const QString version = clientVersion(options.from);
+    if (!options.version.isEmpty() && options.version != version)
+        throw Misuse("--version " + text(options.version) + " differs from " + text(ClientProgram) +
+                     " --version of the release folder, " + text(version) +
+                     "; the version is project(VERSION) in CMakeLists.txt");
+    return version;
 }
 
 void writeWhole(const QString &path, const QByteArray &content) {
@@ -293,16 +331,17 @@ std::optional<QDateTime> releaseExpiry(const QString &expires) {
 }
 
 void publish(const QStringList &args) {
-    const PublishOptions options = parsePublishOptions(args);
+    PublishOptions options = parsePublishOptions(args);
     const auto key = readSecretKey(options.key);
+    if (args.contains(QStringLiteral("--version")) && options.version.isEmpty())
+        throw Misuse("--version must not be empty");
+    const auto expires = releaseExpiry(options.expires);
+    const QStringList names = releaseNames(options.from);
+    options.version = releaseVersion(options);
     for (const auto &[option, value] : {std::pair{"--version", options.version},
                                         {"--new1", options.new1},
                                         {"--new2", options.new2}})
         checkManifestValue(option, value);
-    if (options.version.isEmpty())
-        throw Misuse("--version must not be empty");
-    const auto expires = releaseExpiry(options.expires);
-    const QStringList names = releaseNames(options.from);
     if (QFileInfo(options.from).canonicalFilePath() == QFileInfo(options.to).canonicalFilePath())
         throw Misuse("--from and --to must be different folders");
     const QByteArray list = listFile(names);
@@ -348,6 +387,10 @@ void publish(const QStringList &args) {
 void run(const QStringList &args) {
     if (args.isEmpty())
         throw Misuse(Usage);
+    if (args == QStringList{QStringLiteral("--help")}) {
+        printLine(stdout, Usage);
+        return;
+    }
     const QString command = args.first();
     const QStringList rest = args.mid(1);
     if (command == QLatin1String("keygen")) {

@@ -1,13 +1,22 @@
 #include "common/app_folder.h"
 #include "common/launcher.h"
 #include "common/site_config.h"
+#include "common/version.h"
 #include "ui/held_input.h"
 #include "ui/system_sound.h"
 #include "updater/main_window.h"
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char **argv) {
+    // The release's version, for the publisher's tool and the player, without a display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("%s\n", vorbix::ClientVersion);
+        return 0;
+    }
     QApplication app(argc, argv);
     vorbix::holdInputDuringDownloads();
     vorbix::AppFolder::set(QCoreApplication::applicationDirPath());

@@ -1,6 +1,7 @@
 #include "client/commands/command_line.h"
 
 #include "client/commands/join_command.h"
+#include "common/version.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +12,7 @@ namespace {
 
 const QString StatusOption = QStringLiteral("--status");
 const QString FindGamesOption = QStringLiteral("--find-games");
+const QString VersionOption = QStringLiteral("--version");
 
 bool isHelp(const QString &argument) {
     return argument == QStringLiteral("--help") || argument == QStringLiteral("-h");
@@ -18,7 +20,7 @@ bool isHelp(const QString &argument) {
 
 QByteArray usageText() {
     return "Usage: Vorbix [--status [--json] | --join <server> [--password <text>] |\n"
-           "              --find-games [--json] | --help]\n"
+           "              --find-games [--json] | --help | --version]\n"
            "\n"
            "Without options Vorbix starts the launcher.\n"
            "  --status              asks every server of the list once and prints a table\n"
@@ -31,6 +33,7 @@ QByteArray usageText() {
            "                        starts it\n"
            "  --find-games --json   the same as JSON, with every install found\n"
            "  --help                prints this text\n"
+           "  --version             prints the version of this release\n"
            "\n"
            "Servers: " +
            joinableServers().toUtf8() + "\n";
@@ -45,6 +48,8 @@ CommandLineCheck checkCommandLine(const QStringList &arguments) {
         return {};
     if (std::any_of(arguments.begin(), arguments.end(), isHelp))
         return {Verdict::Help, {}};
+    if (arguments == QStringList{VersionOption})
+        return {Verdict::Version, {}};
     if (arguments.first() == StatusOption || arguments.first() == FindGamesOption)
         return {};
     const QString &first = arguments.first();
@@ -79,6 +84,10 @@ std::optional<int> earlyCommandLine(int argc, char **argv) {
         return std::nullopt;
     case CommandLineCheck::Verdict::Help:
         return printUsage();
+    case CommandLineCheck::Verdict::Version:
+        std::printf("%s\n", ClientVersion);
+        std::fflush(stdout);
+        return 0;
     case CommandLineCheck::Verdict::Wrong:
         return wrongCommandLine(check.error);
     }

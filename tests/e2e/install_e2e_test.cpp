@@ -432,11 +432,12 @@ TEST_F(InstallEndToEnd,
     ASSERT_NE(newCue, installedCue);
     writeFile(dir.filePath("release/press.wav"), newCue);
     writeFile(dir.filePath("release/readme-1.8.4.txt"), "Vorbix 1.8.4\n");
+    // The client of release 1.8.4, so that the updated folder no longer offers 1.8.4.
+    ASSERT_TRUE(QFile::copy(VORBIX_RELEASES_DIR "/1.8.4/Vorbix", dir.filePath("release/Vorbix")));
     const auto publish = [&](const QString &serial) {
-        runTool({"publish", "--key", archive->key, "--version", "1.8.4", "--new1",
-                 "Nový zvuk tlačítek", "--new2", "New button sound", "--from",
-                 dir.filePath("release"), "--to", siteRoot + "/serverstatus/update", "--serial",
-                 serial});
+        runTool({"publish", "--key", archive->key, "--new1", "Nový zvuk tlačítek", "--new2",
+                 "New button sound", "--from", dir.filePath("release"), "--to",
+                 siteRoot + "/serverstatus/update", "--serial", serial});
     };
     publish("6");
     const QByteArray base = startSite(site, siteRoot).toUtf8();
@@ -511,12 +512,16 @@ TEST_F(InstallEndToEnd,
     EXPECT_EQ(readFile(app + "/readme-1.8.4.txt"), "Vorbix 1.8.4\n");
     EXPECT_EQ(readFile(app + "/release.dat"), "[Setting]\r\nserial=8\r\n");
 
-    // Exit starts the installed client again, and it comes up.
+    // Exit starts the installed client again, now 1.8.4, and it offers nothing.
     clickAt(updater, ExitButton);
     EXPECT_TRUE(waitFor([&] { return !updaterRuns(); })) << "Exit did not end the updater";
     ASSERT_TRUE(waitFor(clientRuns)) << "the client was not started again";
-    const QString again = waitForWindowWhile(NewVersionTitle, clientRuns);
+    const QString again =
+        waitForWindowWhile(QStringLiteral("Tarnhold Game Client - 1.8.4"), clientRuns);
     EXPECT_FALSE(again.isEmpty()) << "the restarted client never came up";
+    EXPECT_TRUE(waitFor([&] {
+        return readFile(app + "/update.dat") == "[Setting]\r\nready=false\r\n";
+    })) << "the restarted client still finds a new release";
     QThread::msleep(1000);
     screenshot("install_e2e_restarted");
     for (const pid_t pid : processesOf(app + "/Vorbix"))

@@ -747,6 +747,7 @@ TEST_F(UpdateSite, RotatedKeyRefusesReleasesOfTheOldOne) {
         const QString from = root.filePath("release-" + QString::fromUtf8(version));
         for (const auto &[name, bytes] : files)
             writeFile(from + '/' + name, bytes);
+        test::writeFakeClient(from, version);
         releaseTool({"publish", "--key", keyFile, "--version", QString::fromUtf8(version), "--new1",
                      "a", "--new2", "b", "--from", from, "--to", updateFolder});
         writeFile(app + "version.inf", "[Setting]\nver=" + version + '\n');
