@@ -377,9 +377,13 @@ void publish(const QStringList &args) {
     writeWhole(to.filePath(release_manifest::SignatureFile),
                signature::toHex(key.sign(manifestText)) + '\n');
     writeWhole(to.filePath(update_files::ListFile), list);
-    writeWhole(
-        to.filePath(update_files::VersionFile),
-        iniSection({{"ver", options.version}, {"new1", options.new1}, {"new2", options.new2}}));
+    writeWhole(to.filePath(update_files::VersionFile),
+               iniSection({{"ver", options.version},
+                           {"new1", options.new1},
+                           {"new2", options.new2},
+                           // Each publish its own version.inf: a refused release is offered again
+                           // only once another one is published (refused.dat).
+                           {"serial", QString::number(serial)}}));
     printLine(stdout, "published " + text(options.version) + " (serial " + std::to_string(serial) +
                           "): " + std::to_string(names.size()) + " files into " + text(options.to));
 }

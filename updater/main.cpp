@@ -4,9 +4,12 @@
 #include "common/version.h"
 #include "ui/held_input.h"
 #include "ui/system_sound.h"
+#include "ui/window_placement.h"
 #include "updater/main_window.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QScreen>
 
 #include <cstdio>
 #include <cstring>
@@ -28,6 +31,10 @@ int main(int argc, char **argv) {
          beeper});
     QObject::connect(&window, &vorbix::TForm1::ended, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    // Centred where the player is: on the screen that holds the pointer.
+    if (const QScreen *screen = QGuiApplication::screenAt(QCursor::pos()))
+        window.move(screen->availableGeometry().topLeft());
+    vorbix::placeWindowCentred(window);
     window.show();
     return app.exec();
 }
