@@ -29,6 +29,48 @@ QFileDevice::Permissions modeFor(const QString &target, bool executable) {
     return update_files::withExecuteBits(mode, executable);
 }
 
+// The log's lines in their order, of which the "downloaded" lines of staged files wait
+// for the verdict of putting them in place; every line after a waiting one waits too.
+class HeldLines {
+public:
+    explicit HeldLines(const UpdateRun::LogLine &log)
+        : log_(log) {}
+    ~HeldLines() { release(std::nullopt); }
+    HeldLines(const HeldLines &) = delete;
+    HeldLines &operator=(const HeldLines &) = delete;
+
+    void say(const QString &line) {
+        if (waiting_.empty())
+            log_(line);
+        else
+            waiting_.push_back({line, {}});
+    }
+    void hold(int slot, const QString &name) { waiting_.push_back({QString(), Held{slot, name}}); }
+    void fail() { failed_ = true; }
+    bool failed() const { return failed_; }
+
+    // The waiting lines go out; the file of failedSlot could not be put in place.
+    void release(std::optional<int> failedSlot) {
+        for (const auto &[line, held] : waiting_) {
+            if (!held)
+                log_(line);
+            else
+                log_(held->slot == failedSlot ? update_log::failedFile(held->name)
+                                              : update_log::downloaded(held->name));
+        }
+        waiting_.clear();
+    }
+
+private:
+    struct Held {
+        int slot;
+        QString name;
+    };
+    const UpdateRun::LogLine &log_;
+    std::vector<std::pair<QString, std::optional<Held>>> waiting_;
+    bool failed_ = false;
+};
+
 } // namespace
 
 QString logTimeStamp(const QDateTime &when, const QLocale &locale) {
@@ -137,7 +179,9 @@ bool UpdateRun::run(const SlotNames &names) {
 }
 
 // Every listed file into the staging area (or found in place already), each with its
-// line; then all in place, or the line of the one that could not be put in place.
+// lines; then all in place. A staged file's "downloaded" line waits until the files are
+// in place (the lines after it wait behind it), so that a file that cannot be put in
+// place has its ERROR line instead.
 bool UpdateRun::installRelease(const SlotNames &names) {
     update_install::Staging staging(setup_.appFolder, setup_.reached);
     const auto problem = staging.open();
@@ -146,37 +190,39 @@ bool UpdateRun::installRelease(const SlotNames &names) {
                                                               : update_log::stagingUnusable();
     const auto release = problem ? std::nullopt : acceptRelease(names);
     std::vector<update_install::StagedFile> staged;
-    bool allStaged = true;
+    HeldLines lines(log_);
     for (int slot = 0; slot < update_files::ListSlots; ++slot) {
         const QString &name = names[slot];
         if (update_files::isVacant(name))
             continue;
-        log_(update_log::downloading(name));
+        lines.say(update_log::downloading(name));
         // An accepted manifest lists exactly this name in this slot.
         const auto *file = release ? &*release->manifest.files[slot] : nullptr;
-        const bool inPlace = file && isInPlace(*file);
-        const bool fileFailed = !file || (!inPlace && !stage(staging, *file, slot));
-        allStaged = allStaged && !fileFailed;
-        log_(fileFailed ? update_log::failedFile(name) : update_log::downloaded(name));
-        if (!fileFailed && !inPlace) {
+        if (file && isInPlace(*file)) {
+            lines.say(update_log::downloaded(name));
+        } else if (file && stage(staging, *file, slot)) {
+            lines.hold(slot, name);
             staged.push_back({slot, name});
             reached(update_install::Phase::FileStaged);
+        } else {
+            lines.say(update_log::failedFile(name));
+            lines.fail();
         }
     }
-    if (!allStaged)
+    if (lines.failed())
         return false;
     reached(update_install::Phase::AllStaged);
-    if (const auto failedSlot =
-            staging.install(release->signedText, release->manifest.serial, staged)) {
-        log_(update_log::failedFile(names[*failedSlot]));
-        if (staging.problem() == update_install::Problem::JournalUnwritten)
-            reason_ = update_log::journalUnwritten();
-        else if (staging.problem() == update_install::Problem::SerialUnwritten)
-            reason_ = update_log::serialUnwritten();
-        return false;
+    const auto failedSlot = staging.install(release->signedText, release->manifest.serial, staged);
+    lines.release(failedSlot);
+    if (!failedSlot) {
+        QFile::remove(setup_.appFolder + update_files::RefusedFile);
+        return true;
     }
-    QFile::remove(setup_.appFolder + update_files::RefusedFile);
-    return true;
+    if (staging.problem() == update_install::Problem::JournalUnwritten)
+        reason_ = update_log::journalUnwritten();
+    else if (staging.problem() == update_install::Problem::SerialUnwritten)
+        reason_ = update_log::serialUnwritten();
+    return false;
 }
 
 // The file of that name already holds the manifest's bytes and mode: a plain file,

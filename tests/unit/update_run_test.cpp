@@ -652,7 +652,8 @@ TEST_F(KilledRun, ThatCannotBeCompletedIsUndone) {
 }
 
 // A file that cannot be put in place once all are staged (a folder appeared where it
-// goes): the files already in place go back, and its line says which one failed.
+// goes): the files already in place go back, and its ERROR line, in place of its
+// "downloaded" line, says which one failed.
 TEST_F(UpdateSite, FileThatCannotBePutInPlaceTakesTheOthersBack) {
     installOld();
     publish(ReleaseToKill);
@@ -670,8 +671,8 @@ TEST_F(UpdateSite, FileThatCannotBePutInPlaceTakesTheOthersBack) {
               QStringList({date + ": Update started", "Vorbix downloading", "Vorbix downloaded",
                            "readme.txt downloading", "readme.txt downloaded",
                            "maps/de/dust.bsp downloading", "maps/de/dust.bsp downloaded",
-                           "tada.wav downloading", "tada.wav downloaded",
-                           "ERROR: tada.wav can not to be downloaded", date + ": Update failed"}));
+                           "tada.wav downloading", "ERROR: tada.wav can not to be downloaded",
+                           date + ": Update failed"}));
     EXPECT_EQ(filesBelow(app), expected);
     EXPECT_TRUE(QFileInfo(app + "Vorbix").isExecutable());
     EXPECT_FALSE(QFileInfo::exists(app + ".vorbix-staging"));
@@ -822,7 +823,13 @@ TEST_F(UpdateSite, FullDiskWhilePlacingPutsEveryFileBack) {
             ++i; // until no inode is left
     }));
     QDir(app + "filler").removeRecursively();
-    EXPECT_EQ(log.value(log.size() - 2), "ERROR: maps/de/dust.bsp can not to be downloaded");
+    const QString date = QLocale::system().toString(Now.date(), QLocale::ShortFormat);
+    EXPECT_EQ(log, QStringList({date + ": Update started", "Vorbix downloading",
+                                "Vorbix downloaded", "readme.txt downloading",
+                                "readme.txt downloaded", "maps/de/dust.bsp downloading",
+                                "ERROR: maps/de/dust.bsp can not to be downloaded",
+                                "tada.wav downloading", "tada.wav downloaded",
+                                date + ": Update failed"}));
     expected["release.dat"] = "[Setting]\r\nserial=6\r\n"; // kept: no older release comes back
     EXPECT_EQ(filesBelow(app), expected);
     EXPECT_FALSE(QFileInfo::exists(app + ".vorbix-staging"));
