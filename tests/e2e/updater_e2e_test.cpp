@@ -101,6 +101,10 @@ TEST_F(UpdaterEndToEnd, StartInstallsTheSignedReleaseAndExitStartsTheClient) {
     const QString window = startUpdater();
     ASSERT_FALSE(window.isEmpty());
     screenshot("updater_e2e_ready");
+    // Centred on the one screen of 1280 x 1024, which holds the pointer: 316 x 141 within
+    // the frame a window manager would give it (2, 30, 2, 2), so its frame at 480,425.
+    const QString geometry = xdotool({"getwindowgeometry", "--shell", window});
+    EXPECT_TRUE(geometry.contains("X=480\nY=425\n")) << geometry.toStdString();
 
     clickAt(window, StartButton);
     ASSERT_TRUE(waitFor([&] { return !QFile::exists(app + "/list.inf"); }))
