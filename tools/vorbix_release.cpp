@@ -4,6 +4,7 @@
 #include "common/ini_file.h"
 #include "common/release_manifest.h"
 #include "common/signature.h"
+#include "common/site_config.h"
 #include "common/update_files.h"
 
 #include <QDateTime>
@@ -34,10 +35,14 @@ const char Usage[] = "usage: vorbix_release keygen <secret-key-file> | "
                      "pubkey <secret-key-file> [--site-ini <file>] | "
                      "publish --key <secret-key-file> --new1 <text> --new2 <text> "
                      "--from <release folder> --to <update folder> [--version <ver>] "
-                     "[--serial <n>] [--expires <YYYY-MM-DDTHH:MM:SSZ>] | --help";
+                     "[--serial <n>] [--expires <YYYY-MM-DDTHH:MM:SSZ>] | "
+                     "verify <update folder> --site-ini <file> | --help";
 // The program whose version a release is, and how long it may take to say it.
 const QString ClientProgram = QStringLiteral("Vorbix");
 constexpr int VersionAnswerMs = 30000;
+// Beside the update folder's files: every manifest published into it, by serial, so that
+// verify can tell what a player of each earlier release downloads.
+const QString HistoryFolder = QStringLiteral("release-history");
 // What an install lays out for its own app folder only: never published.
 const QStringList InstallRecords{QStringLiteral("release.dat"), QStringLiteral("install.manifest")};
 
@@ -162,6 +167,9 @@ void checkReleaseName(const QString &name) {
         if (part == QLatin1String("..") || part == QLatin1String("."))
             throw Misuse("unsafe file name \"" + text(name) + "\": no '.' or '..' parts");
     }
+    if (name.section('/', 0, 0) == HistoryFolder)
+        throw Misuse("file name \"" + text(name) + "\": " + text(HistoryFolder) +
+                     "/ holds the update folder's earlier manifests");
     // site.ini is not reserved: a release carries a new one to rotate the signing key.
     if (update_files::isReservedName(name))
         throw Misuse("file name \"" + text(name) +
@@ -330,6 +338,10 @@ std::optional<QDateTime> releaseExpiry(const QString &expires) {
     return when;
 }
 
+QString historyFile(quint64 serial) {
+    return HistoryFolder + QStringLiteral("/%1.manifest").arg(serial);
+}
+
 void publish(const QStringList &args) {
     PublishOptions options = parsePublishOptions(args);
     const auto key = readSecretKey(options.key);
@@ -373,6 +385,9 @@ void publish(const QStringList &args) {
                                                            isExecutable(source)};
     }
     const QByteArray manifestText = release_manifest::format(manifest);
+    if (!to.mkpath(HistoryFolder))
+        throw Failure("cannot create " + text(to.filePath(HistoryFolder)));
+    writeWhole(to.filePath(historyFile(serial)), manifestText);
     writeWhole(to.filePath(release_manifest::ManifestFile), manifestText);
     writeWhole(to.filePath(release_manifest::SignatureFile),
                signature::toHex(key.sign(manifestText)) + '\n');
@@ -386,6 +401,104 @@ void publish(const QStringList &args) {
                            {"serial", QString::number(serial)}}));
     printLine(stdout, "published " + text(options.version) + " (serial " + std::to_string(serial) +
                           "): " + std::to_string(names.size()) + " files into " + text(options.to));
+}
+
+QByteArray readWhole(const QString &path, qint64 maxBytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure("cannot read " + text(path));
+    return file.read(maxBytes + 1);
+}
+
+// The manifest of the update folder, its signature checked with the key players trust.
+release_manifest::Manifest signedManifest(const QDir &folder, const QString &siteIni) {
+    const auto key = signature::parsePublicKey(SiteConfig::load(siteIni).updatePublicKey);
+    if (!key)
+        throw Misuse(text(siteIni) + " has no UpdatePublicKey of 64 hex digits");
+    const QByteArray manifestText = readWhole(folder.filePath(release_manifest::ManifestFile),
+                                              release_manifest::ManifestMaxBytes);
+    const auto signatureBytes = signature::parseSignature(readWhole(
+        folder.filePath(release_manifest::SignatureFile), release_manifest::SignatureMaxBytes));
+    if (!signatureBytes || !signature::verify(manifestText, *signatureBytes, *key))
+        throw Failure("release.manifest is not signed with the UpdatePublicKey of " +
+                      text(siteIni));
+    const auto manifest = release_manifest::parse(manifestText);
+    if (!manifest)
+        throw Failure("release.manifest is signed but malformed");
+    return *manifest;
+}
+
+// list.inf, version.inf and every listed file as the manifest says; the listed files.
+int checkPublishedFiles(const QDir &folder, const release_manifest::Manifest &manifest) {
+    const auto list = update_files::readFileList(folder.filePath(update_files::ListFile));
+    const auto site = update_files::readSiteRelease(folder.filePath(update_files::VersionFile));
+    if (site.ver != manifest.version || site.serial != QString::number(manifest.serial))
+        throw Failure("version.inf names " + text(site.ver) + " (serial " + text(site.serial) +
+                      "), the manifest " + text(manifest.version) + " (serial " +
+                      std::to_string(manifest.serial) + ")");
+    if (!list.consistent())
+        throw Failure("list.inf is marked inconsistent");
+    int files = 0;
+    for (int slot = 0; slot < update_files::ListSlots; ++slot) {
+        const auto &entry = manifest.files[slot];
+        if (list.names[slot] != (entry ? entry->name : update_files::Vacant))
+            throw Failure("list.inf slot " + std::to_string(slot) + " differs from the manifest");
+        if (!entry)
+            continue;
+        const QString path = folder.filePath(entry->name);
+        const auto digest = signature::sha256OfFile(path);
+        if (!digest || *digest != entry->sha256 || QFileInfo(path).size() != entry->size ||
+            isExecutable(path) != entry->executable)
+            throw Failure(text(entry->name) + " is not the file the manifest lists");
+        ++files;
+    }
+    return files;
+}
+
+// What a player of an earlier release fetches: the listed files that the player's
+// release does not have with the same bytes and mode.
+void printDownloads(const release_manifest::Manifest &earlier,
+                    const release_manifest::Manifest &manifest) {
+    std::map<QString, release_manifest::FileEntry> had;
+    for (const auto &entry : earlier.files) {
+        if (entry)
+            had[entry->name] = *entry;
+    }
+    QStringList names;
+    qint64 bytes = 0;
+    for (const auto &entry : manifest.files) {
+        if (entry && !(had.contains(entry->name) && had.at(entry->name) == *entry)) {
+            names << entry->name;
+            bytes += entry->size;
+        }
+    }
+    printLine(stdout, "a player of serial " + std::to_string(earlier.serial) + " (" +
+                          text(earlier.version) + ") downloads " + std::to_string(names.size()) +
+                          " files, " + std::to_string(bytes) + " bytes" +
+                          (names.isEmpty() ? "" : ": " + text(names.join(", "))));
+}
+
+// Checks the update folder as a player's updater would, then tells what a player of each
+// earlier release published into it downloads.
+void verify(const QStringList &args) {
+    if (args.size() != 3 || args[1] != QLatin1String("--site-ini"))
+        throw Misuse("usage: vorbix_release verify <update folder> --site-ini <file>");
+    const QDir folder(args[0]);
+    const auto manifest = signedManifest(folder, args[2]);
+    const int files = checkPublishedFiles(folder, manifest);
+    printLine(stdout, "verified " + text(manifest.version) + " (serial " +
+                          std::to_string(manifest.serial) + "): " + std::to_string(files) +
+                          " files signed with the key of " + text(args[2]));
+    std::map<quint64, release_manifest::Manifest> earlier;
+    for (const QFileInfo &entry :
+         QDir(folder.filePath(HistoryFolder)).entryInfoList({"*.manifest"}, QDir::Files)) {
+        const auto old = release_manifest::parse(
+            readWhole(entry.filePath(), release_manifest::ManifestMaxBytes));
+        if (old && old->serial < manifest.serial)
+            earlier[old->serial] = *old;
+    }
+    for (const auto &[serial, old] : earlier)
+        printDownloads(old, manifest);
 }
 
 void run(const QStringList &args) {
@@ -405,6 +518,8 @@ void run(const QStringList &args) {
         pubkey(rest);
     } else if (command == QLatin1String("publish")) {
         publish(rest);
+    } else if (command == QLatin1String("verify")) {
+        verify(rest);
     } else {
         throw Misuse("unknown command " + text(command) + "; " + Usage);
     }
