@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -192,6 +193,54 @@ TEST_F(Release, VersionComesFromTheClientOfTheReleaseFolder) {
     EXPECT_EQ(noClient.err, "vorbix_release: the release folder holds no Vorbix: publish the "
                             "whole app folder of the release build (docs/releasing.md)\n");
     EXPECT_EQ(readFile(to + "/release.manifest"), before);
+}
+
+// verify: the published folder as a player's updater checks it, then what a player of
+// each earlier release downloads; a folder that is not as signed fails with the reason.
+TEST_F(Release, VerifyChecksThePublishedFolderAndTellsWhatEachPlayerDownloads) {
+    const QString siteIni = dir.filePath("site.ini");
+    ASSERT_EQ(release({"pubkey", keyFile, "--site-ini", siteIni}).exitCode, 0);
+    test::writeFakeClient(from, "1.8.4");
+    writeFile(from + "/readme.txt", "one");
+    writeFile(from + "/tada.wav", "tada");
+    ASSERT_EQ(release(publishArgs()).exitCode, 0);
+    writeFile(from + "/readme.txt", "two");
+    ASSERT_EQ(release(publishArgs()).exitCode, 0);
+    writeFile(from + "/readme.txt", "three!");
+    writeFile(from + "/new.txt", "new");
+    ASSERT_EQ(release(publishArgs()).exitCode, 0);
+
+    const ToolRun verified = release({"verify", to, "--site-ini", siteIni});
+    EXPECT_EQ(verified.exitCode, 0) << verified.err.toStdString();
+    EXPECT_EQ(verified.out, "verified 1.8.4 (serial 3): 4 files signed with the key of " +
+                                siteIni.toUtf8() +
+                                "\n"
+                                "a player of serial 1 (1.8.4) downloads 2 files, 9 bytes: new.txt, "
+                                "readme.txt\n"
+                                "a player of serial 2 (1.8.4) downloads 2 files, 9 bytes: new.txt, "
+                                "readme.txt\n");
+
+    struct Fault {
+        const char *label;
+        std::function<void()> make;
+        QString siteIni; // the players' key
+        QByteArray error;
+    };
+    const QString otherIni = dir.filePath("other.ini");
+    writeFile(otherIni, "[Site]\nUpdatePublicKey=" + QByteArray(64, '0') + "\n");
+    const std::vector<Fault> faults{
+        {"a file changed after publishing", [&] { writeFile(to + "/tada.wav", "TADA"); }, siteIni,
+         "vorbix_release: tada.wav is not the file the manifest lists\n"},
+        {"another key", [&] { writeFile(to + "/tada.wav", "tada"); }, otherIni,
+         "vorbix_release: release.manifest is not signed with the UpdatePublicKey of " +
+             otherIni.toUtf8() + "\n"}};
+    for (const Fault &fault : faults) {
+        SCOPED_TRACE(fault.label);
+        fault.make();
+        const ToolRun failed = release({"verify", to, "--site-ini", fault.siteIni});
+        EXPECT_EQ(failed.exitCode, 1);
+        EXPECT_EQ(failed.err, fault.error);
+    }
 }
 
 TEST_F(Release, HelpPrintsTheUsage) {
