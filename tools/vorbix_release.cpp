@@ -311,18 +311,42 @@ quint64 publishedSerial(const QDir &to) {
     return manifest->serial;
 }
 
-// Without --serial, one more than the published one; a given one must be higher.
+quint64 givenSerial(const QString &text) {
+    bool ok = false;
+    const quint64 serial = text.toULongLong(&ok);
+    if (!ok || serial == 0 || text != QString::number(serial) || serial > 999999999999999999ULL)
+        throw Misuse("--serial must be a whole number from 1 to 999999999999999999");
+    return serial;
+}
+
+// The serial the release build carries (VORBIX_RELEASE_SERIAL, as the install's
+// release.dat in the release folder); nothing when the folder has no release.dat.
+std::optional<quint64> builtSerial(const QString &from) {
+    const QString path = QDir(from).filePath(release_manifest::SerialFile);
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    const auto serial = release_manifest::recordedSerial(path);
+    if (!serial || *serial == 0)
+        throw Misuse("the release folder's release.dat holds no serial: build the release with "
+                     "-DVORBIX_RELEASE_SERIAL=<serial> (docs/releasing.md)");
+    return serial;
+}
+
+// The release build's serial, else --serial, else one more than the published one; a
+// --serial that differs from the build's is refused, and the serial must be higher than
+// the published one.
 quint64 releaseSerial(const PublishOptions &options, const QDir &to) {
     const quint64 previous = publishedSerial(to);
-    if (options.serial.isEmpty())
-        return previous + 1;
-    bool ok = false;
-    const quint64 serial = options.serial.toULongLong(&ok);
-    if (!ok || serial == 0 || options.serial != QString::number(serial) ||
-        serial > 999999999999999999ULL)
-        throw Misuse("--serial must be a whole number from 1 to 999999999999999999");
+    const auto built = builtSerial(options.from);
+    const auto given =
+        options.serial.isEmpty() ? std::nullopt : std::optional(givenSerial(options.serial));
+    if (built && given && *built != *given)
+        throw Misuse("--serial " + std::to_string(*given) + " differs from the serial " +
+                     std::to_string(*built) + " that the release build carries (release.dat)");
+    const quint64 serial = built ? *built : given ? *given : previous + 1;
     if (serial <= previous)
-        throw Misuse("--serial must be higher than the published serial " +
+        throw Misuse((built ? "the release build's serial " : "--serial ") +
+                     std::to_string(serial) + " must be higher than the published serial " +
                      std::to_string(previous));
     return serial;
 }

@@ -156,9 +156,10 @@ TEST_F(Release, PublishedFolderIsWhatTheUpdaterReadsAndVerifies) {
                                   *signature::parsePublicKey(QString::fromLatin1(publicKey))));
 }
 
-// The version is the release's client's; a --version that differs from it is refused,
-// and so is a release folder without a client. What an install writes for its own app
-// folder stays out, so that an installed app folder is a release folder as it stands.
+// The version is the release's client's and the serial the one the release build carries
+// (release.dat, as an install lays it out); a --version or --serial that differs is
+// refused, and so is a release folder without a client. What an install writes for its
+// own app folder stays out, so that an installed app folder is a release folder as it is.
 TEST_F(Release, VersionComesFromTheClientOfTheReleaseFolder) {
     test::writeFakeClient(from, "2.0.1");
     writeFile(from + "/release.dat", "[Setting]\r\nserial=3\r\n");
@@ -170,12 +171,12 @@ TEST_F(Release, VersionComesFromTheClientOfTheReleaseFolder) {
     ASSERT_EQ(published.exitCode, 0) << published.err.toStdString();
     EXPECT_EQ(published.out, "left out install.manifest: the install's own record\n"
                              "left out release.dat: the install's own record\n"
-                             "published 2.0.1 (serial 1): 1 files into " +
+                             "published 2.0.1 (serial 3): 1 files into " +
                                  to.toUtf8() + "\n");
     EXPECT_EQ(update_files::readManifestForClient(to + "/version.inf").ver, "2.0.1");
     EXPECT_TRUE(readFile(to + "/release.manifest")
                     .startsWith("Vorbix release manifest 1\n"
-                                "version=2.0.1\nserial=1\n"));
+                                "version=2.0.1\nserial=3\n"));
     const auto list = update_files::readFileList(to + "/list.inf");
     EXPECT_EQ(list.names[0], "Vorbix");
     EXPECT_EQ(list.names[1], "N/A");
