@@ -22,7 +22,8 @@ namespace {
 
 using namespace vorbix;
 
-constexpr int FileCount = update_files::ListSlots;
+// Beside the release's client (a script that answers --version), which the tool requires.
+constexpr int FileCount = update_files::ListSlots - 1;
 constexpr qint64 TotalBytes = 200LL * 1000 * 1000;
 // Odd, for a true median; the machine may be shared, so rounds pair a run of ours
 // with a curl run right beside it, in alternating order.
@@ -65,6 +66,11 @@ QStringList writeRelease(const QString &folder) {
         }
         names << name;
     }
+    QFile client(folder + QStringLiteral("/Vorbix"));
+    if (!client.open(QIODevice::WriteOnly) || client.write("#!/bin/sh\necho 9.9.9\n") < 0 ||
+        !client.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        fail("cannot write " + client.fileName());
+    names.prepend(QStringLiteral("Vorbix"));
     return names;
 }
 

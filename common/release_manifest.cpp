@@ -2,7 +2,11 @@
 
 #include "common/ini_file.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
+#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTimeZone>
 
@@ -164,15 +168,38 @@ std::optional<Manifest> parse(const QByteArray &text) {
     return manifest;
 }
 
-std::optional<quint64> readInstalledSerial(const QString &path) {
-    const QString text = IniFile(path).read(update_files::Section, SerialKey, QString());
-    if (text.isEmpty())
-        return 0;
-    return parseNumber(text.toLatin1());
+std::optional<quint64> recordedSerial(const QString &path) {
+    const QFileInfo file(path);
+    if (file.isSymLink() || !file.isFile())
+        return std::nullopt;
+    return parseNumber(IniFile(path).read(update_files::Section, SerialKey, QString()).toLatin1());
 }
 
+quint64 installedSerial(const QString &path, quint64 builtSerial) {
+    return std::max(builtSerial, recordedSerial(path).value_or(0));
+}
+
+namespace {
+// Room for a plain file under that name: a link goes (never what it leads to), and
+// so does a folder.
+bool makeRoomForFile(const QString &path) {
+    const QFileInfo file(path);
+    if (file.isSymLink())
+        return QFile::remove(path);
+    if (file.isDir())
+        return QDir(path).removeRecursively();
+    return true;
+}
+} // namespace
+
 void writeInstalledSerial(const QString &path, quint64 serial) {
-    IniFile(path).write(update_files::Section, SerialKey, QString::number(serial));
+    const bool cleared = makeRoomForFile(path);
+    const QByteArray text = "[" + update_files::Section.toLatin1() + "]\r\n" +
+                            SerialKey.toLatin1() + '=' + QByteArray::number(serial) + "\r\n";
+    QSaveFile out(path);
+    if (!cleared || !out.open(QIODevice::WriteOnly) || out.write(text) != text.size() ||
+        !out.commit())
+        throw IniWriteError(path);
 }
 
 std::optional<Mismatch> checkRelease(const Manifest &manifest, quint64 installedSerial,

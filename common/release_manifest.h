@@ -9,6 +9,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 // The signed release manifest of an update folder (format: docs/release-manifest.md).
 // It binds the version of version.inf, a serial that only grows, the eighteen slots of
@@ -47,10 +48,15 @@ QByteArray format(const Manifest &manifest);
 // Strict: the lines in their order, each ended by a line feed, nothing else.
 std::optional<Manifest> parse(const QByteArray &text);
 
-// The highest serial that may be refused: a serial file in the app folder. Missing
-// means none was installed yet (0); unreadable or malformed means nothing.
-std::optional<quint64> readInstalledSerial(const QString &path);
-void writeInstalledSerial(const QString &path, quint64 serial); // throws IniWriteError
+// The serial that the serial file records: nothing unless it is a plain file (no link)
+// that names one.
+std::optional<quint64> recordedSerial(const QString &path);
+// The serial an app folder holds, never lower than the one its programs were built
+// with: a serial file that is missing, empty, a folder, a link or malformed counts as
+// the built serial.
+quint64 installedSerial(const QString &path, quint64 builtSerial);
+// Writes the serial file anew, whatever stood under its name; throws IniWriteError.
+void writeInstalledSerial(const QString &path, quint64 serial);
 
 // Why a signed manifest does not fit the release it came with, or nothing when it does.
 enum class Mismatch {

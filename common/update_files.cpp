@@ -5,6 +5,7 @@
 #include "common/version.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -53,6 +54,23 @@ QString readVersionForUpdater(const QString &path) {
     return readSetting(path, QStringLiteral("ver"), NotAvailable);
 }
 
+SiteRelease readSiteRelease(const QString &versionFile) {
+    return {readSetting(versionFile, QStringLiteral("ver"), NotAvailable),
+            readSetting(versionFile, QStringLiteral("serial"), QString())};
+}
+
+std::optional<SiteRelease> readRefusedRelease(const QString &path) {
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    return readSiteRelease(path);
+}
+
+void writeRefusedRelease(const QString &path, const SiteRelease &release) {
+    const IniFile file(path);
+    file.write(Section, QStringLiteral("ver"), release.ver);
+    file.write(Section, QStringLiteral("serial"), release.serial);
+}
+
 bool readUpdatePending(const QString &path) {
     return readSetting(path, QStringLiteral("ready"), False) == True;
 }
@@ -91,6 +109,7 @@ bool isReservedName(const QString &name) {
                                       release_manifest::ManifestFile,
                                       release_manifest::SignatureFile,
                                       release_manifest::SerialFile,
+                                      RefusedFile,
                                       Vacant};
     return reserved.contains(name, Qt::CaseInsensitive) ||
            nameParts(name).first().startsWith(StagingArea, Qt::CaseInsensitive);

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <optional>
 
 namespace vorbix::update_files {
 
@@ -16,6 +17,8 @@ inline const QString Section = QStringLiteral("Setting");
 // The updater's own folder inside the app folder, where a release waits until it is
 // whole (see common/update_install.h).
 inline const QString StagingArea = QStringLiteral(".vorbix-staging");
+// The release that the updater refused last, so that the client does not offer it again.
+inline const QString RefusedFile = QStringLiteral("refused.dat");
 
 inline constexpr int ListSlots = 18;
 // Eighteen names of a release fit many times over; a larger list is not ours.
@@ -32,6 +35,19 @@ struct Manifest {
 Manifest readManifestForClient(const QString &path);
 // ver of version.inf as the updater reads it, default "n/a".
 QString readVersionForUpdater(const QString &path);
+
+// A release as version.inf names it: ver and the serial that the publisher writes beside
+// it (empty when there is none), as written.
+struct SiteRelease {
+    QString ver;
+    QString serial;
+    bool operator==(const SiteRelease &) const = default;
+};
+SiteRelease readSiteRelease(const QString &versionFile);
+
+// refused.dat: the site release that the updater refused; nothing when there is none.
+std::optional<SiteRelease> readRefusedRelease(const QString &path);
+void writeRefusedRelease(const QString &path, const SiteRelease &release); // throws IniWriteError
 
 // update.dat: only the exact value "true" is a pending update.
 bool readUpdatePending(const QString &path);

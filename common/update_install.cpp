@@ -2,6 +2,9 @@
 
 #include "common/ini_file.h"
 #include "common/release_manifest.h"
+#include "common/signature.h"
+#include "common/site_config.h"
+#include "common/stale_lock.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +12,7 @@
 #include <QLockFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -19,6 +23,7 @@ namespace {
 
 const QByteArray JournalHeader = "Vorbix update journal 1";
 const QString JournalFile = QStringLiteral("journal");
+const QString SiteFile = QStringLiteral("site.ini");
 
 // What the journal holds: the files to put in place and which way the run goes.
 struct Journal {
@@ -51,6 +56,25 @@ bool renameOver(const QString &from, const QString &to) {
     return !error;
 }
 
+std::optional<QByteArray> readSmall(const QString &path, qint64 maxBytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.read(maxBytes + 1);
+}
+
+bool writeWhole(const QString &path, const QByteArray &bytes) {
+    QSaveFile out(path); // synced to disk before it takes its name
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+}
+
+// The staged file is the one the manifest lists: its size and digest.
+bool matches(const QString &path, const release_manifest::FileEntry &entry) {
+    const auto digest =
+        QFileInfo(path).size() == entry.size ? signature::sha256OfFile(path) : std::nullopt;
+    return digest && *digest == entry.sha256;
+}
+
 bool isInside(const QString &root, const QString &canonical) {
     return canonical == root || canonical.startsWith(root + QLatin1Char('/'));
 }
@@ -64,6 +88,9 @@ public:
     QString newFile(int slot) const { return folder_ + QStringLiteral("new%1").arg(slot); }
     QString oldFile(int slot) const { return folder_ + QStringLiteral("old%1").arg(slot); }
     QString journal() const { return folder_ + JournalFile; }
+    QString manifestCopy() const { return folder_ + release_manifest::ManifestFile; }
+    QString signatureCopy() const { return folder_ + release_manifest::SignatureFile; }
+    std::optional<Problem> problem() const { return problem_; }
     QString target(const StagedFile &file) const { return app_ + file.name; }
 
     // The folders of a name, made where missing when asked to; false when one of them is
@@ -107,8 +134,50 @@ public:
         text += QByteArray("direction=") + (journal.undoing ? "back" : "forward") + '\n';
         for (const StagedFile &file : journal.files)
             text += "file" + QByteArray::number(file.slot) + '=' + file.name.toUtf8() + '\n';
-        QSaveFile out(this->journal()); // synced to disk before it takes the journal's name
-        return out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.commit();
+        return writeWhole(this->journal(), text);
+    }
+
+    bool keepManifest(const SignedManifest &manifest) const {
+        return writeWhole(manifestCopy(), manifest.text) &&
+               writeWhole(signatureCopy(), manifest.signature);
+    }
+
+    // The keys the app folder trusts: its site.ini's, and while a release that brings a
+    // new site.ini is half in place, the one of the site.ini it replaces.
+    std::vector<signature::PublicKey> trustedKeys(const Journal &journal) const {
+        QStringList iniFiles{app_ + SiteFile};
+        for (const StagedFile &file : journal.files) {
+            if (file.name == SiteFile)
+                iniFiles << oldFile(file.slot) << newFile(file.slot);
+        }
+        std::vector<signature::PublicKey> keys;
+        for (const QString &ini : iniFiles) {
+            if (const auto key = signature::parsePublicKey(SiteConfig::load(ini).updatePublicKey))
+                keys.push_back(*key);
+        }
+        return keys;
+    }
+
+    // A journal counts only as far as the signed manifest kept beside it: its serial, and
+    // each of its files in its slot with the staged bytes that the manifest lists.
+    bool covers(const Journal &journal) const {
+        const auto text = readSmall(manifestCopy(), release_manifest::ManifestMaxBytes);
+        const auto signatureText = readSmall(signatureCopy(), release_manifest::SignatureMaxBytes);
+        const auto signed_ =
+            signatureText ? signature::parseSignature(*signatureText) : std::nullopt;
+        const auto manifest = text ? release_manifest::parse(*text) : std::nullopt;
+        if (!signed_ || !manifest || manifest->serial != journal.serial)
+            return false;
+        const auto keys = trustedKeys(journal);
+        if (std::none_of(keys.begin(), keys.end(), [&](const signature::PublicKey &key) {
+                return signature::verify(*text, *signed_, key);
+            }))
+            return false;
+        return std::all_of(journal.files.begin(), journal.files.end(), [&](const StagedFile &file) {
+            const auto &entry = manifest->files[file.slot];
+            return entry && entry->name == file.name &&
+                   (!present(newFile(file.slot)) || matches(newFile(file.slot), *entry));
+        });
     }
 
     std::optional<Journal> readJournal() const {
@@ -141,15 +210,17 @@ public:
     }
 
     // Only ever upwards: an undone run keeps the serial, so the same release may come
-    // again but no older one.
+    // again but no older one. A damaged serial file is written anew (the serial has been
+    // checked against the programs' own before).
     bool recordSerial(quint64 serial) const {
         const QString path = app_ + release_manifest::SerialFile;
-        const auto recorded = release_manifest::readInstalledSerial(path);
+        const auto recorded = release_manifest::recordedSerial(path);
         if (recorded && *recorded >= serial)
             return true;
         try {
             release_manifest::writeInstalledSerial(path, serial);
         } catch (const IniWriteError &) {
+            problem_ = Problem::SerialUnwritten;
             return false;
         }
         return true;
@@ -193,8 +264,8 @@ public:
     }
 
     // Completes the journal's run, or undoes it when it cannot be completed; the journal
-    // goes when one of the two is whole. Nothing is done with a journal that cannot be
-    // read: the area stays for a person to look at.
+    // goes when one of the two is whole. The files go back even when the journal cannot
+    // say so first (a full disk): once they are back, the journal goes all the same.
     std::optional<int> finish(Journal journal, const PhaseHook &reached) const {
         std::optional<int> failedSlot;
         if (!journal.undoing) {
@@ -202,21 +273,24 @@ public:
             if (!failedSlot)
                 return QFile::remove(this->journal()) ? failedSlot : journal.files.front().slot;
             journal.undoing = true;
-            if (!writeJournal(journal))
-                return failedSlot;
+            writeJournal(journal);
         }
         if (back(journal))
             QFile::remove(this->journal());
         return failedSlot ? failedSlot : journal.files.front().slot;
     }
 
-    // With the lock held: an interrupted run is finished, then the area is cleared.
+    // With the lock held: an interrupted run is finished, then the area is cleared. A
+    // journal that cannot be read, or that its signed manifest does not cover, is not
+    // ours: nothing of it is put in place, and it goes with the area.
     bool recover() const {
         if (present(journal())) {
-            if (const auto journal = readJournal())
+            const auto journal = readJournal();
+            if (journal && covers(*journal)) {
                 finish(*journal, {});
-            if (present(this->journal()))
-                return false; // neither completed nor undone
+                if (present(this->journal()))
+                    return false; // neither completed nor undone
+            }
         }
         return clear();
     }
@@ -224,10 +298,14 @@ public:
 private:
     QString app_;
     QString folder_;
+    mutable std::optional<Problem> problem_;
 };
 
 std::unique_ptr<QLockFile> takeLock(const QString &appFolder) {
-    auto lock = std::make_unique<QLockFile>(appFolder + LockFile);
+    const QString path = appFolder + LockFile;
+    if (isStaleLockFile(path))
+        QFile::remove(path); // left by a program that is gone: empty, unreadable or not
+    auto lock = std::make_unique<QLockFile>(path);
     lock->setStaleLockTime(0); // stale only when its program is gone, however long a run takes
     if (!lock->tryLock(0))
         return nullptr;
@@ -253,13 +331,15 @@ Staging::~Staging() {
         Area(appFolder_).clear();
 }
 
-bool Staging::open() {
+std::optional<Problem> Staging::open() {
     lock_ = takeLock(appFolder_);
+    if (!lock_)
+        return Problem::Locked;
     const Area area(appFolder_);
-    if (lock_ && area.recover() && area.make())
-        return true;
+    if (area.recover() && area.make())
+        return std::nullopt;
     lock_.reset();
-    return false;
+    return Problem::StagingUnusable;
 }
 
 QString Staging::fileOf(int slot) const {
@@ -270,16 +350,21 @@ bool Staging::canPlace(const QString &name) const {
     return Area(appFolder_).canPlace(name);
 }
 
-std::optional<int> Staging::install(quint64 serial, const std::vector<StagedFile> &files) {
+std::optional<int> Staging::install(const SignedManifest &manifest, quint64 serial,
+                                    const std::vector<StagedFile> &files) {
     if (files.empty())
         return std::nullopt;
     const Area area(appFolder_);
     const Journal journal{serial, false, files};
-    if (!area.writeJournal(journal))
+    if (!area.keepManifest(manifest) || !area.writeJournal(journal)) {
+        problem_ = Problem::JournalUnwritten;
         return files.front().slot;
+    }
     if (reached_)
         reached_(Phase::Journaled);
-    return area.finish(journal, reached_);
+    const auto failedSlot = area.finish(journal, reached_);
+    problem_ = area.problem();
+    return failedSlot;
 }
 
 void completeInterruptedUpdate(const QString &appFolder) {

@@ -13,11 +13,13 @@ class QLockFile;
 
 // Installing a release all or nothing (format: docs/release-manifest.md). Each file of a
 // release waits in the staging area (".vorbix-staging" in the app folder) under the
-// name of its slot until every file has come and been checked. Then a journal names the
-// files and the release's serial, the serial is recorded, and the files are put in
-// place one rename at a time, each replaced file kept aside until the end. A run killed
-// while files are put in place is completed by the next start of either program, or
-// undone when completing fails; whatever a killed run had staged is removed.
+// name of its slot until every file has come and been checked. Then the signed manifest
+// is kept beside a journal that names the files and the release's serial, the serial is
+// recorded, and the files are put in place one rename at a time, each replaced file kept
+// aside until the end. A run killed while files are put in place is completed by the
+// next start of either program, or undone when completing fails, but only for files that
+// the signed manifest beside its journal covers; whatever a killed run had staged is
+// removed.
 namespace vorbix::update_install {
 
 inline const QString LockFile = update_files::StagingArea + QStringLiteral(".lock");
@@ -30,6 +32,20 @@ enum class Phase {
     FilePlaced, // one more file is in place
 };
 using PhaseHook = std::function<void(Phase)>;
+
+// Why a run cannot go on, beyond the file at fault.
+enum class Problem {
+    Locked,           // another living program holds the update lock
+    StagingUnusable,  // the staging area cannot be made, or a killed run's cannot be cleared
+    JournalUnwritten, // the journal or the manifest beside it cannot be written
+    SerialUnwritten,  // the serial file cannot be written
+};
+
+// A release manifest as it came, with its signature (hex, as published).
+struct SignedManifest {
+    QByteArray text;
+    QByteArray signature;
+};
 
 struct StagedFile {
     int slot = 0;
@@ -45,9 +61,9 @@ public:
     Staging(const Staging &) = delete;
     Staging &operator=(const Staging &) = delete;
 
-    // Takes the lock, completes an interrupted update and starts an empty staging area.
-    // False when another program holds the lock or the area cannot be made.
-    bool open();
+    // Takes the lock (a stale one goes first), completes an interrupted update and
+    // starts an empty staging area; what stopped it when it cannot.
+    std::optional<Problem> open();
 
     // Where the file of a slot waits.
     QString fileOf(int slot) const;
@@ -57,15 +73,19 @@ public:
     // folder stands where the file goes.
     bool canPlace(const QString &name) const;
 
-    // Records the serial (when higher than the recorded one), makes the folders and puts
-    // every staged file in place, in the given order. When one cannot be put in place,
-    // every file placed so far goes back and the slot of the failed one is returned.
-    std::optional<int> install(quint64 serial, const std::vector<StagedFile> &files);
+    // Keeps the manifest beside the journal, records the serial (when higher than the
+    // recorded one), makes the folders and puts every staged file in place, in the given
+    // order. When one cannot be put in place, every file placed so far goes back and the
+    // slot of the failed one is returned; problem() then tells a cause beyond that file.
+    std::optional<int> install(const SignedManifest &manifest, quint64 serial,
+                               const std::vector<StagedFile> &files);
+    std::optional<Problem> problem() const { return problem_; }
 
 private:
     QString appFolder_;
     PhaseHook reached_;
     std::unique_ptr<QLockFile> lock_;
+    std::optional<Problem> problem_;
 };
 
 // Called by both programs at their start: completes (or undoes) an update that was

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     update_files::readManifestForClient(path);
     update_files::readVersionForUpdater(path);
     update_files::readUpdatePending(path);
-    vorbix::release_manifest::readInstalledSerial(path);
+    vorbix::release_manifest::recordedSerial(path);
 
     // The whole input as one name, as a list line may hold any bytes.
     for (const QString &name : {QString::fromUtf8(bytes), QString::fromLatin1(bytes)})

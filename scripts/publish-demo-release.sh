@@ -44,8 +44,10 @@ TEXT
 if [ -f "$app/press.wav" ]; then
     cp "$app/press.wav" "$release/press.wav"
 fi
+# The release's client, built as 1.8.4: publish takes the version from it.
+cp -p "$build/demo-release/Vorbix" "$release/Vorbix"
 
-"$tool" publish --key "$key" --version 1.8.4 \
+"$tool" publish --key "$key" \
     --new1 "Znovu nahraný zvuk tlačítek a poznámky k vydání." \
     --new2 "Button sound recorded again and release notes." \
     --from "$release" --to "$site_root/serverstatus/update" >/dev/null

@@ -4,6 +4,7 @@
 #include "common/ini_file.h"
 #include "common/release_manifest.h"
 #include "common/signature.h"
+#include "common/site_config.h"
 #include "common/update_files.h"
 
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QString>
@@ -31,9 +33,18 @@ constexpr qint64 CopyPiece = 1 << 20;
 
 const char Usage[] = "usage: vorbix_release keygen <secret-key-file> | "
                      "pubkey <secret-key-file> [--site-ini <file>] | "
-                     "publish --key <secret-key-file> --version <ver> --new1 <text> --new2 <text> "
-                     "--from <release folder> --to <update folder> [--serial <n>] "
-                     "[--expires <YYYY-MM-DDTHH:MM:SSZ>]";
+                     "publish --key <secret-key-file> --new1 <text> --new2 <text> "
+                     "--from <release folder> --to <update folder> [--version <ver>] "
+                     "[--serial <n>] [--expires <YYYY-MM-DDTHH:MM:SSZ>] | "
+                     "verify <update folder> --site-ini <file> | --help";
+// The program whose version a release is, and how long it may take to say it.
+const QString ClientProgram = QStringLiteral("Vorbix");
+constexpr int VersionAnswerMs = 30000;
+// Beside the update folder's files: every manifest published into it, by serial, so that
+// verify can tell what a player of each earlier release downloads.
+const QString HistoryFolder = QStringLiteral("release-history");
+// What an install lays out for its own app folder only: never published.
+const QStringList InstallRecords{QStringLiteral("release.dat"), QStringLiteral("install.manifest")};
 
 // A mistake of the caller: exit code 2.
 struct Misuse : std::runtime_error {
@@ -112,7 +123,7 @@ PublishOptions parsePublishOptions(const QStringList &args) {
         bool required;
     };
     const std::map<QString, Field> fields{
-        {"--key", {&options.key, true}},        {"--version", {&options.version, true}},
+        {"--key", {&options.key, true}},        {"--version", {&options.version, false}},
         {"--new1", {&options.new1, true}},      {"--new2", {&options.new2, true}},
         {"--from", {&options.from, true}},      {"--to", {&options.to, true}},
         {"--serial", {&options.serial, false}}, {"--expires", {&options.expires, false}}};
@@ -156,6 +167,9 @@ void checkReleaseName(const QString &name) {
         if (part == QLatin1String("..") || part == QLatin1String("."))
             throw Misuse("unsafe file name \"" + text(name) + "\": no '.' or '..' parts");
     }
+    if (name.section('/', 0, 0) == HistoryFolder)
+        throw Misuse("file name \"" + text(name) + "\": " + text(HistoryFolder) +
+                     "/ holds the update folder's earlier manifests");
     // site.ini is not reserved: a release carries a new one to rotate the signing key.
     if (update_files::isReservedName(name))
         throw Misuse("file name \"" + text(name) +
@@ -190,7 +204,7 @@ QStringList releaseNames(const QString &from) {
     const QDir root(from);
     if (!root.exists())
         throw Misuse("no such folder: " + text(from));
-    QStringList names;
+    QStringList names, leftOut;
     QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -198,7 +212,9 @@ QStringList releaseNames(const QString &from) {
         const QString name = root.relativeFilePath(entry.filePath());
         if (entry.isSymLink() || !(entry.isFile() || entry.isDir()))
             throw Misuse("not a plain file or folder: " + text(name));
-        if (entry.isFile()) {
+        if (entry.isFile() && InstallRecords.contains(name)) {
+            leftOut << name;
+        } else if (entry.isFile()) {
             checkReleaseName(name);
             checkProgramMode(name, entry.filePath());
             names << name;
@@ -208,7 +224,37 @@ QStringList releaseNames(const QString &from) {
         throw Misuse("too many files: " + std::to_string(names.size()) + ", at most " +
                      std::to_string(update_files::ListSlots));
     names.sort();
+    leftOut.sort();
+    for (const QString &name : leftOut)
+        printLine(stdout, "left out " + text(name) + ": the install's own record");
     return names;
+}
+
+// The release's version is its client's: the one that the players' clients compare with
+// version.inf once the release is installed.
+QString clientVersion(const QString &from) {
+    const QString program = QDir(from).filePath(ClientProgram);
+    if (!QFileInfo(program).isFile())
+        throw Misuse("the release folder holds no " + text(ClientProgram) +
+                     ": publish the whole app folder of the release build (docs/releasing.md)");
+    QProcess client;
+    client.start(program, {QStringLiteral("--version")});
+    if (!client.waitForFinished(VersionAnswerMs) || client.exitStatus() != QProcess::NormalExit ||
+        client.exitCode() != 0)
+        throw Failure("cannot run " + text(program) + " --version");
+    const QString version = QString::fromUtf8(client.readAllStandardOutput()).trimmed();
+    if (version.isEmpty() || version.contains('\n'))
+        throw Failure(text(program) + " --version names no version");
+    return version;
+}
+
+QString releaseVersion(const PublishOptions &options) {
+    const QString version = clientVersion(options.from);
+    if (!options.version.isEmpty() && options.version != version)
+        throw Misuse("--version " + text(options.version) + " differs from " + text(ClientProgram) +
+                     " --version of the release folder, " + text(version) +
+                     "; the version is project(VERSION) in CMakeLists.txt");
+    return version;
 }
 
 void writeWhole(const QString &path, const QByteArray &content) {
@@ -265,18 +311,42 @@ quint64 publishedSerial(const QDir &to) {
     return manifest->serial;
 }
 
-// Without --serial, one more than the published one; a given one must be higher.
+quint64 givenSerial(const QString &text) {
+    bool ok = false;
+    const quint64 serial = text.toULongLong(&ok);
+    if (!ok || serial == 0 || text != QString::number(serial) || serial > 999999999999999999ULL)
+        throw Misuse("--serial must be a whole number from 1 to 999999999999999999");
+    return serial;
+}
+
+// The serial the release build carries (VORBIX_RELEASE_SERIAL, as the install's
+// release.dat in the release folder); nothing when the folder has no release.dat.
+std::optional<quint64> builtSerial(const QString &from) {
+    const QString path = QDir(from).filePath(release_manifest::SerialFile);
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    const auto serial = release_manifest::recordedSerial(path);
+    if (!serial || *serial == 0)
+        throw Misuse("the release folder's release.dat holds no serial: build the release with "
+                     "-DVORBIX_RELEASE_SERIAL=<serial> (docs/releasing.md)");
+    return serial;
+}
+
+// The release build's serial, else --serial, else one more than the published one; a
+// --serial that differs from the build's is refused, and the serial must be higher than
+// the published one.
 quint64 releaseSerial(const PublishOptions &options, const QDir &to) {
     const quint64 previous = publishedSerial(to);
-    if (options.serial.isEmpty())
-        return previous + 1;
-    bool ok = false;
-    const quint64 serial = options.serial.toULongLong(&ok);
-    if (!ok || serial == 0 || options.serial != QString::number(serial) ||
-        serial > 999999999999999999ULL)
-        throw Misuse("--serial must be a whole number from 1 to 999999999999999999");
+    const auto built = builtSerial(options.from);
+    const auto given =
+        options.serial.isEmpty() ? std::nullopt : std::optional(givenSerial(options.serial));
+    if (built && given && *built != *given)
+        throw Misuse("--serial " + std::to_string(*given) + " differs from the serial " +
+                     std::to_string(*built) + " that the release build carries (release.dat)");
+    const quint64 serial = built ? *built : given ? *given : previous + 1;
     if (serial <= previous)
-        throw Misuse("--serial must be higher than the published serial " +
+        throw Misuse((built ? "the release build's serial " : "--serial ") +
+                     std::to_string(serial) + " must be higher than the published serial " +
                      std::to_string(previous));
     return serial;
 }
@@ -292,17 +362,22 @@ std::optional<QDateTime> releaseExpiry(const QString &expires) {
     return when;
 }
 
+QString historyFile(quint64 serial) {
+    return HistoryFolder + QStringLiteral("/%1.manifest").arg(serial);
+}
+
 void publish(const QStringList &args) {
-    const PublishOptions options = parsePublishOptions(args);
+    PublishOptions options = parsePublishOptions(args);
     const auto key = readSecretKey(options.key);
+    if (args.contains(QStringLiteral("--version")) && options.version.isEmpty())
+        throw Misuse("--version must not be empty");
+    const auto expires = releaseExpiry(options.expires);
+    const QStringList names = releaseNames(options.from);
+    options.version = releaseVersion(options);
     for (const auto &[option, value] : {std::pair{"--version", options.version},
                                         {"--new1", options.new1},
                                         {"--new2", options.new2}})
         checkManifestValue(option, value);
-    if (options.version.isEmpty())
-        throw Misuse("--version must not be empty");
-    const auto expires = releaseExpiry(options.expires);
-    const QStringList names = releaseNames(options.from);
     if (QFileInfo(options.from).canonicalFilePath() == QFileInfo(options.to).canonicalFilePath())
         throw Misuse("--from and --to must be different folders");
     const QByteArray list = listFile(names);
@@ -334,20 +409,129 @@ void publish(const QStringList &args) {
                                                            isExecutable(source)};
     }
     const QByteArray manifestText = release_manifest::format(manifest);
+    if (!to.mkpath(HistoryFolder))
+        throw Failure("cannot create " + text(to.filePath(HistoryFolder)));
+    writeWhole(to.filePath(historyFile(serial)), manifestText);
     writeWhole(to.filePath(release_manifest::ManifestFile), manifestText);
     writeWhole(to.filePath(release_manifest::SignatureFile),
                signature::toHex(key.sign(manifestText)) + '\n');
     writeWhole(to.filePath(update_files::ListFile), list);
-    writeWhole(
-        to.filePath(update_files::VersionFile),
-        iniSection({{"ver", options.version}, {"new1", options.new1}, {"new2", options.new2}}));
+    writeWhole(to.filePath(update_files::VersionFile),
+               iniSection({{"ver", options.version},
+                           {"new1", options.new1},
+                           {"new2", options.new2},
+                           // Each publish its own version.inf: a refused release is offered again
+                           // only once another one is published (refused.dat).
+                           {"serial", QString::number(serial)}}));
     printLine(stdout, "published " + text(options.version) + " (serial " + std::to_string(serial) +
                           "): " + std::to_string(names.size()) + " files into " + text(options.to));
+}
+
+QByteArray readWhole(const QString &path, qint64 maxBytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure("cannot read " + text(path));
+    return file.read(maxBytes + 1);
+}
+
+// The manifest of the update folder, its signature checked with the key players trust.
+release_manifest::Manifest signedManifest(const QDir &folder, const QString &siteIni) {
+    const auto key = signature::parsePublicKey(SiteConfig::load(siteIni).updatePublicKey);
+    if (!key)
+        throw Misuse(text(siteIni) + " has no UpdatePublicKey of 64 hex digits");
+    const QByteArray manifestText = readWhole(folder.filePath(release_manifest::ManifestFile),
+                                              release_manifest::ManifestMaxBytes);
+    const auto signatureBytes = signature::parseSignature(readWhole(
+        folder.filePath(release_manifest::SignatureFile), release_manifest::SignatureMaxBytes));
+    if (!signatureBytes || !signature::verify(manifestText, *signatureBytes, *key))
+        throw Failure("release.manifest is not signed with the UpdatePublicKey of " +
+                      text(siteIni));
+    const auto manifest = release_manifest::parse(manifestText);
+    if (!manifest)
+        throw Failure("release.manifest is signed but malformed");
+    return *manifest;
+}
+
+// list.inf, version.inf and every listed file as the manifest says; the listed files.
+int checkPublishedFiles(const QDir &folder, const release_manifest::Manifest &manifest) {
+    const auto list = update_files::readFileList(folder.filePath(update_files::ListFile));
+    const auto site = update_files::readSiteRelease(folder.filePath(update_files::VersionFile));
+    if (site.ver != manifest.version || site.serial != QString::number(manifest.serial))
+        throw Failure("version.inf names " + text(site.ver) + " (serial " + text(site.serial) +
+                      "), the manifest " + text(manifest.version) + " (serial " +
+                      std::to_string(manifest.serial) + ")");
+    if (!list.consistent())
+        throw Failure("list.inf is marked inconsistent");
+    int files = 0;
+    for (int slot = 0; slot < update_files::ListSlots; ++slot) {
+        const auto &entry = manifest.files[slot];
+        if (list.names[slot] != (entry ? entry->name : update_files::Vacant))
+            throw Failure("list.inf slot " + std::to_string(slot) + " differs from the manifest");
+        if (!entry)
+            continue;
+        const QString path = folder.filePath(entry->name);
+        const auto digest = signature::sha256OfFile(path);
+        if (!digest || *digest != entry->sha256 || QFileInfo(path).size() != entry->size ||
+            isExecutable(path) != entry->executable)
+            throw Failure(text(entry->name) + " is not the file the manifest lists");
+        ++files;
+    }
+    return files;
+}
+
+// What a player of an earlier release fetches: the listed files that the player's
+// release does not have with the same bytes and mode.
+void printDownloads(const release_manifest::Manifest &earlier,
+                    const release_manifest::Manifest &manifest) {
+    std::map<QString, release_manifest::FileEntry> had;
+    for (const auto &entry : earlier.files) {
+        if (entry)
+            had[entry->name] = *entry;
+    }
+    QStringList names;
+    qint64 bytes = 0;
+    for (const auto &entry : manifest.files) {
+        if (entry && !(had.contains(entry->name) && had.at(entry->name) == *entry)) {
+            names << entry->name;
+            bytes += entry->size;
+        }
+    }
+    printLine(stdout, "a player of serial " + std::to_string(earlier.serial) + " (" +
+                          text(earlier.version) + ") downloads " + std::to_string(names.size()) +
+                          " files, " + std::to_string(bytes) + " bytes" +
+                          (names.isEmpty() ? "" : ": " + text(names.join(", "))));
+}
+
+// Checks the update folder as a player's updater would, then tells what a player of each
+// earlier release published into it downloads.
+void verify(const QStringList &args) {
+    if (args.size() != 3 || args[1] != QLatin1String("--site-ini"))
+        throw Misuse("usage: vorbix_release verify <update folder> --site-ini <file>");
+    const QDir folder(args[0]);
+    const auto manifest = signedManifest(folder, args[2]);
+    const int files = checkPublishedFiles(folder, manifest);
+    printLine(stdout, "verified " + text(manifest.version) + " (serial " +
+                          std::to_string(manifest.serial) + "): " + std::to_string(files) +
+                          " files signed with the key of " + text(args[2]));
+    std::map<quint64, release_manifest::Manifest> earlier;
+    for (const QFileInfo &entry :
+         QDir(folder.filePath(HistoryFolder)).entryInfoList({"*.manifest"}, QDir::Files)) {
+        const auto old = release_manifest::parse(
+            readWhole(entry.filePath(), release_manifest::ManifestMaxBytes));
+        if (old && old->serial < manifest.serial)
+            earlier[old->serial] = *old;
+    }
+    for (const auto &[serial, old] : earlier)
+        printDownloads(old, manifest);
 }
 
 void run(const QStringList &args) {
     if (args.isEmpty())
         throw Misuse(Usage);
+    if (args == QStringList{QStringLiteral("--help")}) {
+        printLine(stdout, Usage);
+        return;
+    }
     const QString command = args.first();
     const QStringList rest = args.mid(1);
     if (command == QLatin1String("keygen")) {
@@ -358,6 +542,8 @@ void run(const QStringList &args) {
         pubkey(rest);
     } else if (command == QLatin1String("publish")) {
         publish(rest);
+    } else if (command == QLatin1String("verify")) {
+        verify(rest);
     } else {
         throw Misuse("unknown command " + text(command) + "; " + Usage);
     }

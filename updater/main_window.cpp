@@ -3,10 +3,9 @@
 #include "common/app_folder.h"
 #include "common/cue_player.h"
 #include "common/download.h"
-#include "ui/held_input.h"
 #include "common/launcher.h"
-#include "common/signature.h"
 #include "common/version.h"
+#include "ui/held_input.h"
 #include "ui/message_window.h"
 #include "updater/connection_error_window.h"
 #include "updater/list_error_window.h"
@@ -57,18 +56,6 @@ const LabelSpec labelSpecs[] = {
     {"Label3", QStringLiteral("Update log:"), {8, 141}, true, 304},
 };
 
-// Why no release can be verified with the configured UpdatePublicKey, a Czech line above
-// an English one; nothing when the key can verify.
-QStringList keyProblem(const QString &key) {
-    if (key.isEmpty())
-        return {QStringLiteral("V site.ini chybí klíč UpdatePublicKey."),
-                QStringLiteral("site.ini has no UpdatePublicKey.")};
-    if (!signature::parsePublicKey(key))
-        return {QStringLiteral("Klíč UpdatePublicKey v site.ini není 64 hex. číslic."),
-                QStringLiteral("UpdatePublicKey in site.ini is not 64 hex digits.")};
-    return {};
-}
-
 QString programFile(const QString &name) {
 #ifdef Q_OS_WIN
     return AppFolder::file(name + QStringLiteral(".exe"));
@@ -115,6 +102,7 @@ TForm1::TForm1(UpdaterServices services, QWidget *parent)
     noUpdate_ = new TForm5(*this);
     connectionError_ = new TForm6(*this);
     warning_ = new TForm7(this);
+    olderRelease_ = new TForm7(this, TForm7::Kind::OlderRelease);
 
     check->start();
 }
@@ -231,8 +219,9 @@ void TForm1::Button1Click() {
         [this](qint64 done, qint64 total) { downloadProgress(done, total); });
     const bool succeeded = run.run(names_);
     // Last, so that the reason stands beside the verdict where the log box shows it.
-    for (const QString &line : keyProblem(services_.site.updatePublicKey))
+    for (const QString &line : run.reason())
         Memo1->appendPlainText(line);
+    refusedAsOlder_ = run.refusedAsOlder();
     (succeeded ? Image1 : Image3)->show();
     Button2->setEnabled(true);
 }
@@ -257,14 +246,14 @@ void TForm1::Button2Click() {
         startProgram(programFile(QStringLiteral("Vorbix")));
     } else if (!Image3->isHidden()) {
         services_.beeper.beep();
-        warning_->exec();
+        (refusedAsOlder_ ? olderRelease_ : warning_)->exec();
     }
     endUpdater();
 }
 
 void TForm1::endUpdater() {
-    for (QDialog *window :
-         std::initializer_list<QDialog *>{listError_, noUpdate_, connectionError_, warning_})
+    for (QDialog *window : std::initializer_list<QDialog *>{listError_, noUpdate_, connectionError_,
+                                                            warning_, olderRelease_})
         window->done(QDialog::Rejected);
     close();
 }

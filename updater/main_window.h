@@ -61,6 +61,7 @@ public:
     TForm5 *noUpdateWindow() const { return noUpdate_; }
     TForm6 *connectionErrorWindow() const { return connectionError_; }
     TForm7 *warningWindow() const { return warning_; }
+    TForm7 *olderReleaseWindow() const { return olderRelease_; }
 
 signals:
     void ended();
@@ -90,6 +91,8 @@ private:
     TForm5 *noUpdate_;
     TForm6 *connectionError_;
     TForm7 *warning_;
+    TForm7 *olderRelease_;
+    bool refusedAsOlder_ = false;
 };
 
 } // namespace vorbix

@@ -3,11 +3,13 @@
 #include "common/download.h"
 #include "common/release_manifest.h"
 #include "common/update_install.h"
+#include "common/version.h"
 #include "updater/startup_check.h"
 
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -26,6 +28,20 @@ QString downloaded(const QString &name);
 QString failedFile(const QString &name);
 QString failed(const QString &stamp);
 QString succeeded(const QString &stamp);
+// Why a whole run stopped: a Czech line above an English one.
+QStringList keyMissing();
+QStringList keyMalformed();
+QStringList locked();
+QStringList stagingUnusable();
+QStringList journalUnwritten();
+QStringList serialUnwritten();
+QStringList manifestUnreachable();
+QStringList signatureWrong();
+QStringList manifestMalformed();
+QStringList olderRelease(const QString &version, quint64 serial, quint64 installed);
+QStringList expired(const QString &version);
+QStringList otherVersion();
+QStringList otherList();
 } // namespace update_log
 
 // One update run: every listed file from the update folder into the app folder, all or
@@ -35,6 +51,10 @@ QString succeeded(const QString &stamp);
 // and digest; a failed file never stops the downloads, but only when every file came
 // are they put in place (common/update_install.h). Otherwise the app folder stays as it
 // was and nothing staged is left. A list without any name is a run with nothing to do.
+// A listed file whose bytes in the app folder already are the manifest's is not
+// fetched: it counts as in place. A release refused as a whole (its signature, an older
+// serial, expiry, other files) is recorded in refused.dat, so that the client does not
+// offer it again while the site's version.inf stays the same.
 class UpdateRun {
 public:
     struct Setup {
@@ -45,6 +65,8 @@ public:
         DownloadLimits pace = {};
         // Told each moment of the run that a test may stop it at.
         update_install::PhaseHook reached = {};
+        // The serial of the release this program is: the installed serial is never lower.
+        quint64 builtSerial = BuiltSerial;
     };
     using LogLine = std::function<void(const QString &line)>;
     using Clock = std::function<QDateTime()>;
@@ -54,13 +76,23 @@ public:
 
     // Logs the run, deletes list.inf whatever the outcome; true when every file came.
     bool run(const SlotNames &names);
+    // After a failed run: why it stopped as a whole, when more than a file is at fault.
+    const QStringList &reason() const { return reason_; }
+    // After a failed run: the release is older than the one installed.
+    bool refusedAsOlder() const { return refusedAsOlder_; }
 
 private:
+    struct SignedRelease {
+        update_install::SignedManifest signedText;
+        release_manifest::Manifest manifest;
+    };
     // The manifest when it is signed with the trusted key and fits this release.
-    std::optional<release_manifest::Manifest> acceptRelease(const SlotNames &names);
+    std::optional<SignedRelease> acceptRelease(const SlotNames &names);
     bool installRelease(const SlotNames &names);
+    bool isInPlace(const release_manifest::FileEntry &file) const;
     void reached(update_install::Phase phase) const;
-    std::optional<release_manifest::Manifest> fetchSignedManifest();
+    void refuse(QStringList reason);
+    std::optional<SignedRelease> fetchSignedManifest();
     bool stage(update_install::Staging &staging, const release_manifest::FileEntry &file, int slot);
     std::optional<QByteArray> fetchSmall(const QString &name, qint64 maxBytes) const;
 
@@ -68,6 +100,8 @@ private:
     LogLine log_;
     DownloadProgress progress_;
     Clock clock_;
+    QStringList reason_;
+    bool refusedAsOlder_ = false;
 };
 
 } // namespace vorbix

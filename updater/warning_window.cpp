@@ -6,15 +6,21 @@ namespace vorbix {
 
 namespace {
 
-MessageWindow::Layout windowLayout() {
+MessageWindow::Layout windowLayout(TForm7::Kind kind) {
     MessageWindow::Layout layout;
     layout.className = QStringLiteral("TForm7");
     layout.caption = QStringLiteral("Varovaní / Warning");
     layout.clientSize = {381, 124};
-    layout.lines = {QStringLiteral("Při aktualizaci došlo k chybě!"),
-                    QStringLiteral("Doporučujeme reinstalaci clienta."),
-                    QStringLiteral("An error has occurred during update process."),
-                    QStringLiteral("Please try to reinstaling of Vorbix.")};
+    if (kind == TForm7::Kind::OlderRelease)
+        layout.lines = {QStringLiteral("Vydání na serveru je starší než nainstalované."),
+                        QStringLiteral("Nic nebylo změněno."),
+                        QStringLiteral("The release on the server is older than yours."),
+                        QStringLiteral("Nothing was changed.")};
+    else
+        layout.lines = {QStringLiteral("Při aktualizaci došlo k chybě!"),
+                        QStringLiteral("Doporučujeme reinstalaci clienta."),
+                        QStringLiteral("An error has occurred during update process."),
+                        QStringLiteral("Please try to reinstaling of Vorbix.")};
     layout.picture = QStringLiteral(":/pictures/updater/warning.svg");
     layout.buttons = {{QStringLiteral("Button1"), QStringLiteral("EXIT")}};
     return layout;
@@ -22,8 +28,8 @@ MessageWindow::Layout windowLayout() {
 
 } // namespace
 
-TForm7::TForm7(QWidget *parent)
-    : MessageWindow(windowLayout(), parent) {
+TForm7::TForm7(QWidget *parent, Kind kind)
+    : MessageWindow(windowLayout(kind), parent) {
     connect(button(QStringLiteral("Button1")), &QPushButton::clicked, this, &TForm7::Button1Click);
 }
 

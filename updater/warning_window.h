@@ -4,11 +4,13 @@
 
 namespace vorbix {
 
-// The warning window after a failed update run.
+// The warning window after a failed update run: the advice to reinstall, or, for a
+// release older than the installed one, that nothing was changed.
 class TForm7 : public MessageWindow {
     Q_OBJECT
 public:
-    explicit TForm7(QWidget *parent);
+    enum class Kind { Failed, OlderRelease };
+    explicit TForm7(QWidget *parent, Kind kind = Kind::Failed);
 
     void Button1Click();
 };

@@ -1,6 +1,7 @@
 #include "client/commands/command_line.h"
 
 #include "client/commands/join_command.h"
+#include "common/version.h"
 
 #include <QFileInfo>
 
@@ -10,6 +11,8 @@
 namespace vorbix {
 
 namespace {
+
+const QString VersionOption = QStringLiteral("--version");
 
 // The name the program was started by: "vorbix" through the package's command or the
 // link, "Vorbix" in the app folder. The usage and the errors show the one the player typed.
@@ -26,7 +29,7 @@ QByteArray usageText() {
     const QByteArray name = startedName().toLocal8Bit();
     const QByteArray indent(name.size(), ' ');
     return "Usage: " + name + " [--status [--json] | --join <server> [--password <text>] |\n" +
-           "       " + indent + " --find-games [--json] | --help]\n" +
+           "       " + indent + " --find-games [--json] | --help | --version]\n" +
            "\n"
            "Without options " +
            name + " starts the launcher.\n" +
@@ -40,6 +43,7 @@ QByteArray usageText() {
            "                        starts it\n"
            "  --find-games --json   the same as JSON, with every install found\n"
            "  --help                prints this text\n"
+           "  --version             prints the version of this release\n"
            "\n"
            "Servers: " +
            joinableServers().toUtf8() + "\n";
@@ -54,6 +58,8 @@ CommandLineCheck checkCommandLine(const QStringList &arguments) {
         return {};
     if (std::any_of(arguments.begin(), arguments.end(), isHelp))
         return {Verdict::Help, {}};
+    if (arguments == QStringList{VersionOption})
+        return {Verdict::Version, {}};
     if (arguments.first() == StatusOption || arguments.first() == FindGamesOption)
         return {};
     const QString &first = arguments.first();
@@ -104,6 +110,10 @@ std::optional<int> earlyCommandLine(int argc, char **argv) {
         return std::nullopt;
     case CommandLineCheck::Verdict::Help:
         return printUsage();
+    case CommandLineCheck::Verdict::Version:
+        std::printf("%s\n", ClientVersion);
+        std::fflush(stdout);
+        return 0;
     case CommandLineCheck::Verdict::Wrong:
         return wrongCommandLine(check.error);
     }

@@ -9,11 +9,12 @@ namespace vorbix {
 
 // The command line as far as it can be judged before anything of the client is set
 // up, and without a display. The client itself takes no arguments; besides it there
-// are the status and join commands, which read their own options, and --help.
+// are the status and join commands, which read their own options, --help and --version.
 struct CommandLineCheck {
     enum class Verdict {
         Continue, // the client, or the status or join command
         Help,     // usage on standard output, exit 0
+        Version,  // the release's version on standard output, exit 0
         Wrong,    // error (one line) on standard error, exit 2
     };
     Verdict verdict = Verdict::Continue;

@@ -34,9 +34,9 @@ namespace vorbix {
 
 namespace update_check {
 
-Outcome decide(const QString &ver, const QString &notShow) {
+Outcome decide(const QString &ver, const QString &notShow, bool refused) {
     Outcome outcome;
-    outcome.newRelease = ver != QLatin1String(ClientVersion);
+    outcome.newRelease = ver != QLatin1String(ClientVersion) && !refused;
     outcome.openWindow = outcome.newRelease && notShow == QLatin1String("false");
     return outcome;
 }
@@ -144,7 +144,11 @@ void runUpdateCheck(Client &client) {
     setProgress(client, 90);
     const update_files::Manifest manifest =
         update_files::readManifestForClient(AppFolder::file(update_files::VersionFile));
-    const Outcome outcome = decide(manifest.ver, notShow);
+    const auto refused =
+        update_files::readRefusedRelease(AppFolder::file(update_files::RefusedFile));
+    const bool wasRefused = refused && *refused == update_files::readSiteRelease(
+                                                       AppFolder::file(update_files::VersionFile));
+    const Outcome outcome = decide(manifest.ver, notShow, wasRefused);
     recordPending(client, outcome.newRelease);
     if (outcome.newRelease)
         announce(client, manifest.ver, outcome.openWindow);

@@ -8,12 +8,14 @@ class Client;
 
 namespace update_check {
 
-// What the check makes of the manifest's version and the stored notshow.
+// What the check makes of the manifest's version and the stored notshow, and whether
+// the updater has refused exactly this release of the site (refused.dat), which is then
+// not offered again until the site publishes another.
 struct Outcome {
-    bool newRelease = false; // ver differs from ClientVersion in any way
+    bool newRelease = false; // ver differs from ClientVersion in any way, and not refused
     bool openWindow = false; // the new version window opens by itself
 };
-Outcome decide(const QString &ver, const QString &notShow);
+Outcome decide(const QString &ver, const QString &notShow, bool refused = false);
 
 // The tray balloons of the check.
 inline const QString FirstRunTitle = QStringLiteral("První spuštění / First run");

@@ -12,8 +12,9 @@
 #include "client/windows/startup_window.h"
 #include "common/app_folder.h"
 #include "common/download.h"
-#include "ui/held_input.h"
 #include "common/time_format.h"
+#include "common/version.h"
+#include "ui/held_input.h"
 #include "ui/picture.h"
 #include "ui/window_placement.h"
 
@@ -38,7 +39,8 @@ namespace vorbix {
 
 namespace {
 
-const QString WindowCaption = QStringLiteral("Tarnhold Game Client - 1.8.3");
+const QString WindowCaption =
+    QStringLiteral("Tarnhold Game Client - ") + QLatin1String(ClientVersion);
 constexpr QSize ClientSize{693, 615};
 
 QString picture(const char *file, bool highlight = false) {

@@ -1,6 +1,6 @@
 // The real Vorbix started from a terminal without any display (no DISPLAY, no
-// WAYLAND_DISPLAY, no QT_QPA_PLATFORM): --help, --find-games and wrong command lines are
-// answered before anything would need one.
+// WAYLAND_DISPLAY, no QT_QPA_PLATFORM): --help, --version, --find-games and wrong command
+// lines are answered before anything would need one; so is the updater's --version.
 
 #include "site/fake_home.h"
 
@@ -21,7 +21,7 @@ std::string usage(const std::string &name) {
     const std::string indent(name.size(), ' ');
     return "Usage: " + name + " [--status [--json] | --join <server> [--password <text>] |\n" +
            "       " + indent +
-           " --find-games [--json] | --help]\n"
+           " --find-games [--json] | --help | --version]\n"
            "\n"
            "Without options " +
            name +
@@ -36,6 +36,7 @@ std::string usage(const std::string &name) {
            "                        starts it\n"
            "  --find-games --json   the same as JSON, with every install found\n"
            "  --help                prints this text\n"
+           "  --version             prints the version of this release\n"
            "\n"
            "Servers: TH^AIM/AWP, TH^CLASSIC, TH^FUN, TH^GunGame, TH^RENT, CoD Hurtgen rifle only, "
            "CoD RENT, CoD2 1.0 Public server, COD2 v1.0 RENT, CoD2 1.3 No fog, COD2 v1.3 RENT, "
@@ -102,6 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"short_help", {"-h"}, 0, Usage, ""},
         CommandLineCase{"help_with_status", {"--status", "--help"}, 0, Usage, ""},
         CommandLineCase{"help_with_join", {"--join", "UT", "--help"}, 0, Usage, ""},
+        CommandLineCase{"version", {"--version"}, 0, "1.8.3\n", ""},
+        CommandLineCase{"version_with_more",
+                        {"--version", "--status"},
+                        2,
+                        "",
+                        "Vorbix: unknown option --version (Vorbix --help lists the options)\n"},
         CommandLineCase{"unknown_option",
                         {"--bogus"},
                         2,
@@ -139,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FindGames, PrintsEachFieldsGameItsOriginAndItsStart) {
     QTemporaryDir home;
     testing::FakeHome(home.path()).layOutEveryLauncher();
-    const auto run = [&](const QStringList &arguments) {
+    const auto findGames = [&](const QStringList &arguments) {
         QProcess vorbix;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "WINEPREFIX"})
@@ -153,7 +160,7 @@ TEST(FindGames, PrintsEachFieldsGameItsOriginAndItsStart) {
     };
 
     EXPECT_EQ(
-        run({"--find-games"}).toStdString(),
+        findGames({"--find-games"}).toStdString(),
         "Counter-Strike 1.6 (csloc): ~/.local/share/Steam/steamapps/common/Half-Life/hl_linux | "
         "Steam | steam -applaunch 10 <parameters>\n"
         "Call of Duty (codloc): ~/.wine/drive_c/Program Files (x86)/Call of Duty/CoDMP.exe | Wine "
@@ -181,7 +188,7 @@ TEST(FindGames, PrintsEachFieldsGameItsOriginAndItsStart) {
         "~/Games/unreal-tournament-2004/drive_c/UT2004/System/UT2004.exe <parameters>\n");
 
     const QJsonArray fields =
-        QJsonDocument::fromJson(run({"--find-games", "--json"}).toUtf8())["fields"].toArray();
+        QJsonDocument::fromJson(findGames({"--find-games", "--json"}).toUtf8())["fields"].toArray();
     ASSERT_EQ(fields.size(), 9);
     const QJsonObject ut = fields[7].toObject();
     EXPECT_EQ(ut["field"], "StaticText7");
@@ -196,6 +203,19 @@ TEST(FindGames, PrintsEachFieldsGameItsOriginAndItsStart) {
     EXPECT_EQ(heroic["words"], QJsonArray{"run"});
     EXPECT_EQ(heroic["winePrefix"], "~/Games/Heroic/Prefixes/default/Unreal Tournament GOTY/pfx");
     EXPECT_EQ(fields[2].toObject()["installs"].toArray().size(), 0);
+}
+
+// The version of each program is the one of the build (project(VERSION)): the build's
+// own programs and a client built as 1.8.4.
+TEST(ReleaseVersion, EachProgramPrintsTheVersionItWasBuiltAs) {
+    for (const auto &[program, version] : {std::pair{VORBIX_APP_DIR "/Vorbix", "1.8.3\n"},
+                                           {VORBIX_APP_DIR "/vorbix_update", "1.8.3\n"},
+                                           {VORBIX_RELEASES_DIR "/1.8.4/Vorbix", "1.8.4\n"}}) {
+        SCOPED_TRACE(program);
+        const Answer answer = run(QString::fromUtf8(program), {"--version"});
+        EXPECT_EQ(answer.exitCode, 0) << answer.errors;
+        EXPECT_EQ(answer.out, version);
+    }
 }
 
 } // namespace

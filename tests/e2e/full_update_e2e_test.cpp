@@ -4,6 +4,7 @@
 // recorder in its place, so that no second full client has to come up).
 #include "tests/e2e/client_e2e.h"
 #include "tests/support/recorder_log.h"
+#include "tests/support/signed_release.h"
 
 #include <algorithm>
 #include <csignal>
@@ -40,6 +41,7 @@ protected:
         runTool({"keygen", key});
         for (const auto &[name, bytes] : files)
             writeFile(dir.filePath("release/" + name), bytes);
+        test::writeFakeClient(dir.filePath("release"), "1.8.4");
         runTool({"publish", "--key", key, "--version", "1.8.4", "--new1", "Nový zvuk tlačítek",
                  "--new2", "New button sound", "--from", dir.filePath("release"), "--to",
                  siteRoot + "/serverstatus/update"});

@@ -142,12 +142,15 @@ public:
         EXPECT_EQ(QProcess::execute("cp", {"-r", VORBIX_SOURCE_DIR "/site/www", root}), 0);
         writeFile(folder_ + "/release/press.wav", NewCue);
         writeFile(folder_ + "/release/readme-1.8.4.txt", "Vorbix 1.8.4\n");
+        // The client of release 1.8.4: the release's version is its client's, and the
+        // updated folder no longer offers 1.8.4.
+        EXPECT_TRUE(QFile::copy(VORBIX_RELEASES_DIR "/1.8.4/Vorbix", folder_ + "/release/Vorbix"));
     }
     ~CommunitySite() { stopProcess(server_); }
 
     void publish(const QString &serial) {
-        runTool({"publish", "--key", key_, "--version", "1.8.4", "--new1", "Nový zvuk tlačítek",
-                 "--new2", "New button sound", "--from", folder_ + "/release", "--to",
+        runTool({"publish", "--key", key_, "--new1", "Nový zvuk tlačítek", "--new2",
+                 "New button sound", "--from", folder_ + "/release", "--to",
                  root + "/serverstatus/update", "--serial", serial});
     }
 
@@ -166,7 +169,8 @@ public:
 
 // The client started as the desktop starts it, through the launcher from the home folder:
 // it offers the site's release, the player takes it, the updater installs it into the app
-// folder, and Exit starts the client of that folder again. Screenshots named <shots>_...;
+// folder, and Exit starts the client of that folder again, now 1.8.4, which offers nothing.
+// Screenshots named <shots>_...;
 // extra: more of the launcher's environment.
 inline void takeTheOfferedRelease(QProcess &client, const QString &launcher, const QString &home,
                                   const QString &app, const QString &shots,
@@ -215,8 +219,12 @@ inline void takeTheOfferedRelease(QProcess &client, const QString &launcher, con
     clickAt(updater, ExitButton);
     EXPECT_TRUE(waitFor([&] { return !updaterRuns(); })) << "Exit did not end the updater";
     ASSERT_TRUE(waitFor(clientRuns)) << "the client was not started again";
-    const QString again = waitForWindowWhile(NewVersionTitle, clientRuns);
+    const QString again =
+        waitForWindowWhile(QStringLiteral("Tarnhold Game Client - 1.8.4"), clientRuns);
     EXPECT_FALSE(again.isEmpty()) << "the restarted client never came up";
+    EXPECT_TRUE(waitFor([&] {
+        return readFile(app + "/update.dat") == "[Setting]\r\nready=false\r\n";
+    })) << "the restarted client still finds a new release";
     QThread::msleep(1000);
     screenshot(shots + "_restarted");
     for (const pid_t pid : processesOf(app + "/Vorbix"))

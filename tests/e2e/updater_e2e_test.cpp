@@ -5,6 +5,7 @@
 
 #include "tests/e2e/e2e_support.h"
 #include "tests/support/recorder_log.h"
+#include "tests/support/signed_release.h"
 
 #include <QTemporaryDir>
 
@@ -46,6 +47,7 @@ protected:
         const QString releaseTool = VORBIX_APP_DIR "/vorbix_release";
         const QString key = dir.filePath("release.key");
         const QByteArray publicKey = run(releaseTool, {"keygen", key});
+        test::writeFakeClient(dir.filePath("release"), "1.8.4");
         run(releaseTool,
             {"publish", "--key", key, "--version", "1.8.4", "--new1", "Nove", "--new2", "New",
              "--from", dir.filePath("release"), "--to", siteRoot + "/serverstatus/update"});
@@ -99,6 +101,10 @@ TEST_F(UpdaterEndToEnd, StartInstallsTheSignedReleaseAndExitStartsTheClient) {
     const QString window = startUpdater();
     ASSERT_FALSE(window.isEmpty());
     screenshot("updater_e2e_ready");
+    // Centred on the one screen of 1280 x 1024, which holds the pointer: 316 x 141 within
+    // the frame a window manager would give it (2, 30, 2, 2), so its frame at 480,425.
+    const QString geometry = xdotool({"getwindowgeometry", "--shell", window});
+    EXPECT_TRUE(geometry.contains("X=480\nY=425\n")) << geometry.toStdString();
 
     clickAt(window, StartButton);
     ASSERT_TRUE(waitFor([&] { return !QFile::exists(app + "/list.inf"); }))
@@ -115,7 +121,11 @@ TEST_F(UpdaterEndToEnd, StartInstallsTheSignedReleaseAndExitStartsTheClient) {
     EXPECT_FALSE(QFileInfo::exists(app + "/.vorbix-staging")) << "nothing staged stays";
     EXPECT_TRUE(QFileInfo(app + "/tools/helper.sh").isExecutable());
     EXPECT_FALSE(QFileInfo(app + "/maps/de/dust.bsp").isExecutable());
+    EXPECT_EQ(readFile(app + "/Vorbix"), "#!/bin/sh\necho 1.8.4\n") << "the release's client";
 
+    // The recorder in the client's place again, to see Exit start it.
+    ASSERT_TRUE(QFile::remove(app + "/Vorbix"));
+    ASSERT_TRUE(QFile::copy(VORBIX_RECORDER, app + "/Vorbix"));
     clickAt(window, ExitButton);
     ASSERT_TRUE(updater.waitForFinished(10000)) << "Exit did not end the updater";
     const auto started = launches.waitFor(1);
@@ -139,8 +149,8 @@ TEST_F(UpdaterEndToEnd, KilledRunIsFinishedByTheNextStart) {
     const QString window = startUpdater();
     ASSERT_FALSE(window.isEmpty());
     clickAt(window, StartButton);
-    // tada.wav, the last slot, has begun to come.
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(app + "/.vorbix-staging/new2"); }))
+    // tada.wav, the last slot (after Vorbix, press.wav and the readme), has begun to come.
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(app + "/.vorbix-staging/new3"); }))
         << "the run never began to stage";
     updater.kill();
     ASSERT_TRUE(updater.waitForFinished(10000));

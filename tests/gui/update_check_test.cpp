@@ -102,7 +102,8 @@ struct ManifestCase {
     std::optional<int> status; // none: no server answers at all
     QByteArray body;
     bool newRelease;
-    QStringList labels; // Label6, Label8, Label9
+    QStringList labels;      // Label6, Label8, Label9
+    QByteArray refused = {}; // refused.dat before the check, when the updater left one
 };
 
 const ManifestCase Manifests[] = {
@@ -143,6 +144,19 @@ const ManifestCase Manifests[] = {
      ini({"[Setting]", "ver=<b>2.0</b>", "new1=<i>x</i> & y"}),
      true,
      {"<b>2.0</b>", "<i>x</i> & y", "n/a"}},
+    // The updater refused 1.8.4 of serial 5: not offered again until another publish.
+    {"RefusedReleaseIsNotOfferedAgain",
+     200,
+     ini({"[Setting]", "ver=1.8.4", "new1=a", "new2=b", "serial=5"}),
+     false,
+     {"1.8.4", "a", "b"},
+     ini({"[Setting]", "ver=1.8.4", "serial=5"})},
+    {"AnotherPublishIsOffered",
+     200,
+     ini({"[Setting]", "ver=1.8.4", "new1=a", "new2=b", "serial=6"}),
+     true,
+     {"1.8.4", "a", "b"},
+     ini({"[Setting]", "ver=1.8.4", "serial=5"})},
     {"NotFound", 404, "<html>404</html>", false, {"1.8.3", "n/a", "n/a"}},
     {"ServerError", 500, "", false, {"1.8.3", "n/a", "n/a"}},
     {"NoServer", std::nullopt, "", false, {"1.8.3", "n/a", "n/a"}},
@@ -166,6 +180,8 @@ TEST_P(ManifestTest, RecordsAnnouncesAndEndsTheStartUp) {
     const ManifestCase &c = GetParam();
     writeAppFile(QStringLiteral("data.dat"), NotFirstRun);
     writeAppFile(QStringLiteral("version.inf"), "[Setting]\r\nver=0.1\r\n"); // an earlier one
+    if (!c.refused.isEmpty())
+        writeAppFile(QStringLiteral("refused.dat"), c.refused);
     if (c.status)
         offerManifest(c.body, *c.status);
     windows().settings->CheckBox1->setChecked(true);

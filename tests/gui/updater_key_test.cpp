@@ -1,6 +1,7 @@
 // The updater with an UpdatePublicKey that cannot verify a release says why in its log,
 // a Czech line above an English one, after the run's verdict, where the log box shows it;
-// the run then replaces nothing. A key that can verify adds no line.
+// the run then replaces nothing. A key that can verify adds no line, and neither does a
+// list with nothing to install, which the key never stopped.
 
 #include "common/signature.h"
 #include "tests/gui/updater_support.h"
@@ -30,7 +31,9 @@ const std::string MalformedKeyLog = "<stamp>: Update started\n"
 const std::string RefusedLog = "<stamp>: Update started\n"
                                "readme.txt downloading\n"
                                "ERROR: readme.txt can not to be downloaded\n"
-                               "<stamp>: Update failed";
+                               "<stamp>: Update failed\n"
+                               "Podpis vydání nesouhlasí s klíčem UpdatePublicKey.\n"
+                               "The release's signature does not match UpdatePublicKey.";
 const std::string InstalledLog = "<stamp>: Update started\n"
                                  "readme.txt downloading\n"
                                  "readme.txt downloaded\n"
@@ -89,11 +92,26 @@ INSTANTIATE_TEST_SUITE_P(
                 MalformedKeyLog},
         KeyCase{"blank_inside", "ea4a6c63e29c520abef5507b132ec5f9 954776aebebe7b92421eea691446d22",
                 MalformedKeyLog},
-        // Well formed but of another key pair: the run fails without a key line.
+        // Well formed but of another key pair: the signature is what fails.
         KeyCase{"another_key", "0000000000000000000000000000000000000000000000000000000000000001",
                 RefusedLog},
         KeyCase{"right_key", RightKey, InstalledLog}),
     [](const ::testing::TestParamInfo<KeyCase> &tested) { return tested.param.label; });
+
+TEST_F(UpdaterFixture, AListWithNothingToInstallSaysNothingOfTheKey) {
+    test::TestHttpServer server;
+    server.serveBytes("/serverstatus/update/list.inf", "[Setting]\nok=true\n");
+    site.siteBase = server.baseUrl();
+    writeAppFile("update.dat", "[Setting]\nready=true\n");
+    updater().checkTimer();
+    updater().Timer2Timer();
+    QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton);
+    QString log = control<QPlainTextEdit>("Memo1")->toPlainText();
+    log.replace(QRegularExpression("^.*(: Update (started|failed|sucessful))$",
+                                   QRegularExpression::MultilineOption),
+                "<stamp>\\1");
+    EXPECT_EQ(log.toStdString(), "<stamp>: Update started\n<stamp>: Update sucessful");
+}
 
 } // namespace
 } // namespace vorbix::testing

@@ -51,7 +51,16 @@ struct RunCase {
     QString unlisted = {}; // listed and served, but missing from the manifest
     std::map<QString, Delivery> delivery = {};
     std::vector<QString> failing = {}; // slots expected to fail (by name)
+    QStringList reason = {};           // the lines after the verdict: why the run stopped
+    bool refused = false;              // the release is recorded as refused
 };
+
+const QStringList OtherList{"list.inf neodpovídá podepsanému vydání.",
+                            "list.inf does not match the signed release."};
+const QStringList SignatureWrong{"Podpis vydání nesouhlasí s klíčem UpdatePublicKey.",
+                                 "The release's signature does not match UpdatePublicKey."};
+const QStringList ManifestUnreachable{"Podepsaný seznam vydání nelze stáhnout.",
+                                      "The signed release manifest cannot be downloaded."};
 
 class UpdaterRun : public UpdaterFixture, public ::testing::WithParamInterface<RunCase> {
 protected:
@@ -159,7 +168,9 @@ TEST_P(UpdaterRun, LogVerdictAndFiles) {
                                          : name + " downloaded");
     }
     QStringList lines = logLines(updater());
-    ASSERT_GE(lines.size(), 2);
+    ASSERT_GE(lines.size(), 2 + c.reason.size());
+    EXPECT_EQ(lines.mid(lines.size() - c.reason.size()), c.reason);
+    lines.resize(lines.size() - c.reason.size());
     const QString first = lines.takeFirst();
     const QString last = lines.takeLast();
     EXPECT_EQ(lines, expected);
@@ -187,6 +198,8 @@ TEST_P(UpdaterRun, LogVerdictAndFiles) {
             expectedFiles["release.dat"] = "[Setting]\r\nserial=6\r\n";
         }
     }
+    if (c.refused)
+        expectedFiles["refused.dat"] = "[Setting]\r\nver=1.8.4\r\nserial=\r\n";
     EXPECT_EQ(appFolderFiles(), expectedFiles);
     EXPECT_FALSE(QFile::exists(appFile("../escaped.txt")));
 
@@ -260,7 +273,9 @@ INSTANTIATE_TEST_SUITE_P(
                 .listed = {{0, ""}, {1, "readme.txt"}},
                 .release = {{"readme.txt", newReadme}},
                 .before = {{"readme.txt", oldReadme}},
-                .failing = {"", "readme.txt"}},
+                .failing = {"", "readme.txt"},
+                .reason = OtherList,
+                .refused = true},
         RunCase{.label = "fails_mid_transfer",
                 .listed = {{0, "readme.txt"}, {1, "tada.wav"}, {2, "press.wav"}},
                 .release = {{"readme.txt", newReadme},
@@ -298,31 +313,39 @@ INSTANTIATE_TEST_SUITE_P(
                 .release = {{"readme.txt", newReadme}, {"extra.exe", "anything"}},
                 .before = {{"readme.txt", oldReadme}},
                 .unlisted = "extra.exe",
-                .failing = {"readme.txt", "extra.exe"}},
+                .failing = {"readme.txt", "extra.exe"},
+                .reason = OtherList,
+                .refused = true},
         RunCase{.label = "wrong_key",
                 .listed = {{0, "readme.txt"}, {1, "press.wav"}},
                 .release = {{"readme.txt", newReadme}, {"press.wav", "new press"}},
                 .before = {{"readme.txt", oldReadme}},
                 .trust = Trust::OtherKey,
-                .failing = {"readme.txt", "press.wav"}},
+                .failing = {"readme.txt", "press.wav"},
+                .reason = SignatureWrong,
+                .refused = true},
         RunCase{.label = "missing_signature",
                 .listed = {{0, "readme.txt"}},
                 .release = {{"readme.txt", newReadme}},
                 .before = {{"readme.txt", oldReadme}},
                 .trust = Trust::NoSignature,
-                .failing = {"readme.txt"}},
+                .failing = {"readme.txt"},
+                .reason = ManifestUnreachable},
         RunCase{.label = "bad_signature",
                 .listed = {{0, "readme.txt"}},
                 .release = {{"readme.txt", newReadme}},
                 .before = {{"readme.txt", oldReadme}},
                 .trust = Trust::BadSignature,
-                .failing = {"readme.txt"}},
+                .failing = {"readme.txt"},
+                .reason = SignatureWrong,
+                .refused = true},
         RunCase{.label = "missing_manifest",
                 .listed = {{0, "readme.txt"}},
                 .release = {{"readme.txt", newReadme}},
                 .before = {{"readme.txt", oldReadme}},
                 .trust = Trust::NoManifest,
-                .failing = {"readme.txt"}}),
+                .failing = {"readme.txt"},
+                .reason = ManifestUnreachable}),
     [](const ::testing::TestParamInfo<RunCase> &tested) { return tested.param.label; });
 
 // Exit before Start: no client, no warning, and list.inf stays.

@@ -1,5 +1,10 @@
 #include "tests/support/signed_release.h"
 
+#include <QDir>
+#include <QFile>
+
+#include <stdexcept>
+
 namespace vorbix::test {
 
 QByteArray manifestText(const PublishedRelease &release) {
@@ -29,6 +34,17 @@ void serveSignedRelease(TestHttpServer &server, const QByteArray &updateFolder,
                       signature::toHex(key.sign(text)) + '\n');
     for (const auto &[slot, file] : release.files)
         server.serveBytes(updateFolder + file.name, file.bytes);
+}
+
+void writeFakeClient(const QString &folder, const QByteArray &version) {
+    QDir().mkpath(folder);
+    QFile program(folder + QStringLiteral("/Vorbix"));
+    if (!program.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        program.write("#!/bin/sh\necho " + version + '\n') < 0 ||
+        !program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                QFile::ExeOther))
+        throw std::runtime_error("cannot write the fake client in " + folder.toStdString());
 }
 
 } // namespace vorbix::test

@@ -8,6 +8,7 @@
 #include "tests/support/test_http_server.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <map>
 
@@ -32,5 +33,9 @@ QByteArray manifestText(const PublishedRelease &release);
 // file below updateFolder ("/serverstatus/update/").
 void serveSignedRelease(TestHttpServer &server, const QByteArray &updateFolder,
                         const PublishedRelease &release, const signature::SigningKey &key);
+
+// A stand-in for the release's client in a release folder: it answers --version, as the
+// real one does, with the version that the release tool then publishes.
+void writeFakeClient(const QString &folder, const QByteArray &version);
 
 } // namespace vorbix::test

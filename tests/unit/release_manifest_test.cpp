@@ -3,10 +3,13 @@
 
 #include "common/release_manifest.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace vorbix::release_manifest {
@@ -123,30 +126,90 @@ TEST(ManifestText, LargerThanItsLimitIsRefused) {
 
 // --- the serial file -----------------------------------------------------------------
 
-TEST(InstalledSerial, MissingFileIsNoneAndAWrittenSerialReadsBack) {
+TEST(InstalledSerial, AWrittenSerialReadsBack) {
     QTemporaryDir folder;
     const QString path = folder.filePath("release.dat");
-    EXPECT_EQ(readInstalledSerial(path), 0u);
     writeInstalledSerial(path, 12);
-    EXPECT_EQ(readInstalledSerial(path), 12u);
+    EXPECT_EQ(recordedSerial(path), 12u);
+    EXPECT_EQ(installedSerial(path, 3), 12u);
+    EXPECT_EQ(installedSerial(path, 20), 20u) << "never below the built serial";
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "[Setting]\r\nserial=12\r\n");
 }
 
-TEST(InstalledSerial, MalformedSerialIsNoSerialAtAll) {
+// Whatever damaged release.dat: it records nothing, counts as the built serial, and the
+// next write puts a plain file in its place.
+struct DamagedSerialCase {
+    const char *label;
+    std::function<void(const QString &path)> damage;
+};
+
+class DamagedSerial : public ::testing::TestWithParam<DamagedSerialCase> {};
+
+TEST_P(DamagedSerial, CountsAsTheBuiltSerialAndIsWrittenAnew) {
     QTemporaryDir folder;
     const QString path = folder.filePath("release.dat");
-    for (const QByteArray &content :
-         {QByteArray("[Setting]\nserial=twelve\n"), QByteArray("[Setting]\nserial=-1\n"),
-          QByteArray("[Setting]\nserial=012\n")}) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
-        file.close();
-        EXPECT_FALSE(readInstalledSerial(path).has_value()) << content.toStdString();
-    }
+    GetParam().damage(path);
+    EXPECT_FALSE(recordedSerial(path).has_value());
+    EXPECT_EQ(installedSerial(path, 7), 7u);
+    EXPECT_EQ(installedSerial(path, 0), 0u);
+    writeInstalledSerial(path, 9);
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "[Setting]\r\nserial=9\r\n");
 }
+
+void writeBytes(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedSerial,
+    ::testing::Values(DamagedSerialCase{"missing",
+                                        [](const QString &) {
+                                        }},
+                      DamagedSerialCase{"empty",
+                                        [](const QString &path) {
+                                            writeBytes(path, "");
+                                        }},
+                      DamagedSerialCase{"words",
+                                        [](const QString &path) {
+                                            writeBytes(path, "[Setting]\nserial=twelve\n");
+                                        }},
+                      DamagedSerialCase{"negative",
+                                        [](const QString &path) {
+                                            writeBytes(path, "[Setting]\nserial=-1\n");
+                                        }},
+                      DamagedSerialCase{"leading_zero",
+                                        [](const QString &path) {
+                                            writeBytes(path, "[Setting]\nserial=012\n");
+                                        }},
+                      DamagedSerialCase{"no_key",
+                                        [](const QString &path) {
+                                            writeBytes(path, "[Setting]\n");
+                                        }},
+                      DamagedSerialCase{"folder",
+                                        [](const QString &path) {
+                                            QDir().mkpath(path + "/inside");
+                                            writeBytes(path + "/inside/x", "x");
+                                        }},
+                      DamagedSerialCase{"dangling_link",
+                                        [](const QString &path) {
+                                            QFile::link(path + ".gone", path);
+                                        }},
+                      // A link that leads to a good serial file counts as damaged too: the serial
+                      // must be the app folder's own.
+                      DamagedSerialCase{"link_to_a_serial",
+                                        [](const QString &path) {
+                                            writeBytes(path + ".elsewhere",
+                                                       "[Setting]\r\nserial=99\r\n");
+                                            QFile::link(path + ".elsewhere", path);
+                                        }}),
+    [](const auto &test) { return std::string(test.param.label); });
 
 // --- the manifest against its release ---------------------------------------------------
 

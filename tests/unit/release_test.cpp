@@ -4,6 +4,7 @@
 #include "common/signature.h"
 #include "common/site_config.h"
 #include "common/update_files.h"
+#include "tests/support/signed_release.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -105,7 +107,7 @@ TEST_F(Release, PublishedFolderIsWhatTheUpdaterReadsAndVerifies) {
         {"readme.txt", "Vorbix 1.8.4\n"},
         {"tada.wav", QByteArray(70000, '\x7f')},
         {"sounds/extra.wav", QByteArray("RIFF....WAVE")},
-        {"Vorbix", QByteArray("#!/bin/sh\n")},
+        {"Vorbix", QByteArray("#!/bin/sh\necho 1.8.4\n")},
         {"site.ini", QByteArray("[Site]\nUpdatePublicKey=00\n")}};
     for (const auto &[name, content] : files)
         writeFile(from + "/" + name, content);
@@ -139,7 +141,7 @@ TEST_F(Release, PublishedFolderIsWhatTheUpdaterReadsAndVerifies) {
     // The digests as sha256sum gives them for the files' bytes.
     QByteArray expected =
         "Vorbix release manifest 1\nversion=1.8.4\nserial=1\n"
-        "file0=x 10 a8076d3d28d21e02012b20eaf7dbf75409a6277134439025f282e368e3305abf Vorbix\n"
+        "file0=x 21 61cdff83210c77177cfea50f452306440c4583daea4cfdd07c8a83d6d703ad4c Vorbix\n"
         "file1=- 13 91e63f934d0323199b88627d02d5a7b41553b88cdb3e6b04f114fac5bdb49bca readme.txt\n"
         "file2=- 26 5791027b9dcd291e2d659276827b1052738fd9f0ea43208e217bb3bdafc0f500 site.ini\n"
         "file3=- 12 b589c9f03d18442efa847e499d7995c122a5fd9fa0c6859fcc0370210cdf9e37 "
@@ -154,22 +156,107 @@ TEST_F(Release, PublishedFolderIsWhatTheUpdaterReadsAndVerifies) {
                                   *signature::parsePublicKey(QString::fromLatin1(publicKey))));
 }
 
-TEST_F(Release, EmptyReleaseListsEveryoneVacantAndStillSigns) {
-    QDir().mkpath(from);
-    const ToolRun published = release(publishArgs());
+// The version is the release's client's and the serial the one the release build carries
+// (release.dat, as an install lays it out); a --version or --serial that differs is
+// refused, and so is a release folder without a client. What an install writes for its
+// own app folder stays out, so that an installed app folder is a release folder as it is.
+TEST_F(Release, VersionComesFromTheClientOfTheReleaseFolder) {
+    test::writeFakeClient(from, "2.0.1");
+    writeFile(from + "/release.dat", "[Setting]\r\nserial=3\r\n");
+    writeFile(from + "/install.manifest", "share/vorbix/Vorbix\n");
+    QStringList withoutVersion = publishArgs();
+    withoutVersion.remove(withoutVersion.indexOf("--version"), 2);
+
+    const ToolRun published = release(withoutVersion);
     ASSERT_EQ(published.exitCode, 0) << published.err.toStdString();
+    EXPECT_EQ(published.out, "left out install.manifest: the install's own record\n"
+                             "left out release.dat: the install's own record\n"
+                             "published 2.0.1 (serial 3): 1 files into " +
+                                 to.toUtf8() + "\n");
+    EXPECT_EQ(update_files::readManifestForClient(to + "/version.inf").ver, "2.0.1");
+    EXPECT_TRUE(readFile(to + "/release.manifest")
+                    .startsWith("Vorbix release manifest 1\n"
+                                "version=2.0.1\nserial=3\n"));
     const auto list = update_files::readFileList(to + "/list.inf");
-    for (const QString &name : list.names)
-        EXPECT_EQ(name, "N/A");
-    EXPECT_TRUE(list.consistent());
-    EXPECT_TRUE(readFile(to + "/release.manifest").startsWith("Vorbix release manifest 1\n"));
-    EXPECT_TRUE(QFileInfo::exists(to + "/release.manifest.sig"));
+    EXPECT_EQ(list.names[0], "Vorbix");
+    EXPECT_EQ(list.names[1], "N/A");
+    EXPECT_FALSE(QFileInfo::exists(to + "/release.dat"));
+
+    const QByteArray before = readFile(to + "/release.manifest");
+    const ToolRun differs = release(publishArgs()); // --version 1.8.4
+    EXPECT_EQ(differs.exitCode, 2);
+    EXPECT_EQ(differs.err, "vorbix_release: --version 1.8.4 differs from Vorbix --version of the "
+                           "release folder, 2.0.1; the version is project(VERSION) in "
+                           "CMakeLists.txt\n");
+    ASSERT_TRUE(QFile::remove(from + "/Vorbix"));
+    const ToolRun noClient = release(withoutVersion);
+    EXPECT_EQ(noClient.exitCode, 2);
+    EXPECT_EQ(noClient.err, "vorbix_release: the release folder holds no Vorbix: publish the "
+                            "whole app folder of the release build (docs/releasing.md)\n");
+    EXPECT_EQ(readFile(to + "/release.manifest"), before);
+}
+
+// verify: the published folder as a player's updater checks it, then what a player of
+// each earlier release downloads; a folder that is not as signed fails with the reason.
+TEST_F(Release, VerifyChecksThePublishedFolderAndTellsWhatEachPlayerDownloads) {
+    const QString siteIni = dir.filePath("site.ini");
+    ASSERT_EQ(release({"pubkey", keyFile, "--site-ini", siteIni}).exitCode, 0);
+    test::writeFakeClient(from, "1.8.4");
+    writeFile(from + "/readme.txt", "one");
+    writeFile(from + "/tada.wav", "tada");
+    ASSERT_EQ(release(publishArgs()).exitCode, 0);
+    writeFile(from + "/readme.txt", "two");
+    ASSERT_EQ(release(publishArgs()).exitCode, 0);
+    writeFile(from + "/readme.txt", "three!");
+    writeFile(from + "/new.txt", "new");
+    ASSERT_EQ(release(publishArgs()).exitCode, 0);
+
+    const ToolRun verified = release({"verify", to, "--site-ini", siteIni});
+    EXPECT_EQ(verified.exitCode, 0) << verified.err.toStdString();
+    EXPECT_EQ(verified.out, "verified 1.8.4 (serial 3): 4 files signed with the key of " +
+                                siteIni.toUtf8() +
+                                "\n"
+                                "a player of serial 1 (1.8.4) downloads 2 files, 9 bytes: new.txt, "
+                                "readme.txt\n"
+                                "a player of serial 2 (1.8.4) downloads 2 files, 9 bytes: new.txt, "
+                                "readme.txt\n");
+
+    struct Fault {
+        const char *label;
+        std::function<void()> make;
+        QString siteIni; // the players' key
+        QByteArray error;
+    };
+    const QString otherIni = dir.filePath("other.ini");
+    writeFile(otherIni, "[Site]\nUpdatePublicKey=" + QByteArray(64, '0') + "\n");
+    const std::vector<Fault> faults{
+        {"a file changed after publishing", [&] { writeFile(to + "/tada.wav", "TADA"); }, siteIni,
+         "vorbix_release: tada.wav is not the file the manifest lists\n"},
+        {"another key", [&] { writeFile(to + "/tada.wav", "tada"); }, otherIni,
+         "vorbix_release: release.manifest is not signed with the UpdatePublicKey of " +
+             otherIni.toUtf8() + "\n"}};
+    for (const Fault &fault : faults) {
+        SCOPED_TRACE(fault.label);
+        fault.make();
+        const ToolRun failed = release({"verify", to, "--site-ini", fault.siteIni});
+        EXPECT_EQ(failed.exitCode, 1);
+        EXPECT_EQ(failed.err, fault.error);
+    }
+}
+
+TEST_F(Release, HelpPrintsTheUsage) {
+    const ToolRun help = release({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith("usage: vorbix_release keygen <secret-key-file> | "))
+        << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains("publish --key <secret-key-file>"));
+    EXPECT_TRUE(help.err.isEmpty());
 }
 
 // Without --serial each release takes the published serial + 1; a given one must be
 // higher; an expiry goes into the manifest as given.
 TEST_F(Release, SerialOnlyGrows) {
-    writeFile(from + "/readme.txt", "x");
+    test::writeFakeClient(from, "1.8.4");
     const auto serialLine = [this] {
         return readFile(to + "/release.manifest").split('\n').value(2);
     };
@@ -294,6 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{
             "publish_into_its_own_folder", replaced(standardPublish(), "--to", "%from"), {"a.txt"}},
         MisuseCase{"publish_nineteen_files", standardPublish(), nineteenFiles()},
+        MisuseCase{"publish_without_client", standardPublish(), {"readme.txt"}},
         MisuseCase{"publish_blank_in_name", standardPublish(), {"my file.txt"}},
         MisuseCase{"publish_name_of_the_list", standardPublish(), {"list.inf"}},
         MisuseCase{"publish_vacant_marker_name", standardPublish(), {"N/A"}},
@@ -307,7 +395,6 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"publish_access_counter", standardPublish(), {"STATISTIC.INF"}},
         MisuseCase{"publish_manifest", standardPublish(), {"release.manifest"}},
         MisuseCase{"publish_manifest_signature", standardPublish(), {"Release.Manifest.Sig"}},
-        MisuseCase{"publish_serial_file", standardPublish(), {"release.dat"}},
         MisuseCase{"publish_into_the_staging_area", standardPublish(), {".vorbix-staging/new0"}},
         MisuseCase{"publish_staging_lock", standardPublish(), {".Vorbix-Staging.lock"}},
         // Each part fits a file system, the whole does not fit the updater's names.

@@ -18,7 +18,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimeZone>
@@ -26,6 +28,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <map>
+#include <unistd.h>
 
 // Failures show texts and file contents as text.
 inline void PrintTo(const QString &text, std::ostream *out) {
@@ -182,9 +185,11 @@ protected:
         PrivateTemp privateTemp(temp);
         UpdateRun run(
             {app, server.url(UpdateFolder), publicKey.isEmpty() ? trustedKey() : publicKey, pace,
-             std::move(reached)},
+             std::move(reached), builtSerial},
             [&log](const QString &line) { log << line; }, {}, [] { return Now; });
-        return run.run(names);
+        const bool succeeded = run.run(names);
+        lastReason = run.reason();
+        return succeeded;
     }
 
     QString trustedKey() const { return QString::fromLatin1(signature::toHex(key.publicKey())); }
@@ -202,8 +207,10 @@ protected:
     }
 
     QTemporaryDir root;
-    QString app;  // with its trailing separator
-    QString temp; // the temporary folder during a run
+    QStringList lastReason;  // of the last run
+    quint64 builtSerial = 0; // of the updater under test
+    QString app;             // with its trailing separator
+    QString temp;            // the temporary folder during a run
     test::TestHttpServer server;
     signature::SigningKey key = signature::SigningKey::generate();
     // Fast enough for a test to see a drip end without waiting half a minute.
@@ -244,7 +251,10 @@ TEST_P(UpdateAttack, IsRefusedAndChangesNothing) {
     EXPECT_FALSE(runUpdate(names, log));
 
     EXPECT_EQ(log, failedLog(names));
-    EXPECT_EQ(filesBelow(app), expectedFiles);
+    // The record of a refused release (RefusalSaysWhy) is no file of the app's.
+    auto after = filesBelow(app);
+    after.erase("refused.dat");
+    EXPECT_EQ(after, expectedFiles);
     EXPECT_TRUE(QFileInfo(app + "Vorbix").isExecutable());
     EXPECT_EQ(filesBelow(temp), (std::map<QString, QByteArray>{}));
 }
@@ -284,6 +294,156 @@ INSTANTIATE_TEST_SUITE_P(
         AttackCase{"drip_manifest", Release184, {}, "1.8.4", {}, "release.manifest", Fault::Drip},
         AttackCase{"drip_file", Release184OneFile, {}, "1.8.4", {}, "tada.wav", Fault::Drip}),
     [](const ::testing::TestParamInfo<AttackCase> &tested) { return tested.param.label; });
+
+// --- a release refused as a whole says why, and is remembered -----------------------------
+
+struct RefusalCase {
+    const char *label;
+    PublishedRelease manifest;
+    QByteArray versionInf; // what follows "ver=" in the app folder's version.inf
+    QStringList reason;
+    QByteArray remembered; // refused.dat afterwards; empty: none
+};
+
+class Refusal : public UpdateSite, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusal, SaysWhyAndIsRemembered) {
+    const RefusalCase &c = GetParam();
+    installOld(c.versionInf);
+    publish(c.manifest);
+    server.throttle(UpdateFolder + "tada.wav", 1); // a drip: the one failure of a file
+    QStringList log;
+    EXPECT_FALSE(runUpdate(namesOf(c.manifest), log));
+    EXPECT_EQ(lastReason, c.reason);
+    const auto files = filesBelow(app);
+    EXPECT_EQ(files.count("refused.dat") ? files.at("refused.dat") : QByteArray(), c.remembered);
+    EXPECT_EQ(files.at("release.dat"), "[Setting]\r\nserial=5\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Refusal,
+    ::testing::Values(
+        RefusalCase{"older_serial",
+                    PublishedRelease{.serial = 4, .files = Release184.files},
+                    "1.8.4\nserial=4",
+                    {"Vydání 1.8.4 (serial 4) je starší než nainstalované (serial 5).",
+                     "Release 1.8.4 (serial 4) is older than the installed one (serial 5)."},
+                    "[Setting]\r\nver=1.8.4\r\nserial=4\r\n"},
+        RefusalCase{"expired",
+                    PublishedRelease{.expires = "2026-03-06T00:00:00Z", .files = Release184.files},
+                    "1.8.4\nserial=6",
+                    {"Platnost vydání 1.8.4 vypršela.", "Release 1.8.4 has expired."},
+                    "[Setting]\r\nver=1.8.4\r\nserial=6\r\n"},
+        RefusalCase{"other_version",
+                    Release184,
+                    "1.8.5",
+                    {"version.inf neodpovídá podepsanému vydání.",
+                     "version.inf does not match the signed release."},
+                    "[Setting]\r\nver=1.8.5\r\nserial=\r\n"},
+        // A file that does not come is no refusal of the release: it is offered again.
+        RefusalCase{"file_that_does_not_come", Release184OneFile, "1.8.4", {}, {}}),
+    [](const ::testing::TestParamInfo<RefusalCase> &tested) { return tested.param.label; });
+
+// The same serial again is a repair: it puts back what was damaged, and the files that
+// are still right are not fetched again.
+TEST_F(UpdateSite, SameSerialRepairsAndFetchesOnlyWhatChanged) {
+    installOld();
+    writeFile(app + "release.dat", "[Setting]\r\nserial=6\r\n");
+    writeFile(app + "readme.txt", ReadmeV4);
+    writeFile(app + "tada.wav", "damaged");
+    publish(Release184);
+    QStringList log;
+    EXPECT_TRUE(runUpdate(namesOf(Release184), log));
+    const QString date = QLocale::system().toString(Now.date(), QLocale::ShortFormat);
+    EXPECT_EQ(
+        log, QStringList({date + ": Update started", "Vorbix downloading", "Vorbix downloaded",
+                          "readme.txt downloading", "readme.txt downloaded", "tada.wav downloading",
+                          "tada.wav downloaded", date + ": Update sucessful"}));
+    EXPECT_EQ(server.hits(UpdateFolder + "readme.txt"), 0) << "already in place";
+    EXPECT_EQ(server.hits(UpdateFolder + "Vorbix"), 1) << "its bytes differ";
+    EXPECT_EQ(server.hits(UpdateFolder + "tada.wav"), 1);
+    const auto files = filesBelow(app);
+    EXPECT_EQ(files.at("tada.wav"), BigCue);
+    EXPECT_EQ(files.at("readme.txt"), ReadmeV4);
+    EXPECT_EQ(files.at("Vorbix"), ProgramV4);
+}
+
+// A file whose bytes are right but whose execute bit is not comes again, with its mode.
+TEST_F(UpdateSite, RightBytesWithTheWrongModeComeAgain) {
+    installOld();
+    writeFile(app + "Vorbix", ProgramV4); // not executable now
+    QFile::setPermissions(app + "Vorbix", QFile::ReadOwner | QFile::WriteOwner);
+    publish(Release184);
+    QStringList log;
+    EXPECT_TRUE(runUpdate(namesOf(Release184), log));
+    EXPECT_EQ(server.hits(UpdateFolder + "Vorbix"), 1);
+    EXPECT_TRUE(QFileInfo(app + "Vorbix").isExecutable());
+}
+
+// release.dat, whatever became of it, never lets the floor fall below the programs' own
+// serial (5 here): an older release stays refused, a newer one is installed and writes
+// release.dat anew.
+struct SerialFileCase {
+    const char *label;
+    void (*damage)(const QString &path);
+};
+
+class DamagedSerialFile : public UpdateSite,
+                          public ::testing::WithParamInterface<SerialFileCase> {};
+
+TEST_P(DamagedSerialFile, OlderStaysRefusedNewerIsInstalled) {
+    builtSerial = 5;
+    installOld();
+    QFile::remove(app + "release.dat");
+    GetParam().damage(app + "release.dat");
+    const auto damaged = filesBelow(app);
+
+    publish(PublishedRelease{.serial = 4, .files = Release184.files});
+    QStringList log;
+    EXPECT_FALSE(runUpdate(namesOf(Release184), log));
+    EXPECT_EQ(lastReason.value(1),
+              "Release 1.8.4 (serial 4) is older than the installed one (serial 5).");
+    auto afterRefusal = filesBelow(app);
+    afterRefusal.erase("refused.dat");
+    auto expected = damaged;
+    expected.erase("list.inf");
+    EXPECT_EQ(afterRefusal, expected);
+
+    publish(PublishedRelease{.serial = 6, .files = Release184.files});
+    EXPECT_TRUE(runUpdate(namesOf(Release184), log));
+    EXPECT_FALSE(QFileInfo(app + "release.dat").isSymLink());
+    const auto files = filesBelow(app);
+    EXPECT_EQ(files.at("release.dat"), "[Setting]\r\nserial=6\r\n");
+    EXPECT_EQ(files.at("tada.wav"), BigCue);
+    EXPECT_FALSE(files.count("refused.dat")) << "an installed release is refused no more";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedSerialFile,
+    ::testing::Values(SerialFileCase{"missing",
+                                     [](const QString &) {
+                                     }},
+                      SerialFileCase{"empty",
+                                     [](const QString &path) {
+                                         writeFile(path, "");
+                                     }},
+                      SerialFileCase{"folder",
+                                     [](const QString &path) {
+                                         writeFile(path + "/x", "x");
+                                     }},
+                      SerialFileCase{"dangling_link",
+                                     [](const QString &path) {
+                                         QFile::link(path + ".gone", path);
+                                     }},
+                      SerialFileCase{"malformed",
+                                     [](const QString &path) {
+                                         writeFile(path, "[Setting]\nserial=six\n");
+                                     }},
+                      SerialFileCase{"lower_than_the_build",
+                                     [](const QString &path) {
+                                         writeFile(path, "[Setting]\r\nserial=2\r\n");
+                                     }}),
+    [](const ::testing::TestParamInfo<SerialFileCase> &tested) { return tested.param.label; });
 
 // --- one slot fails: its line says which, and no file of the release is put in place -------
 
@@ -416,7 +576,9 @@ struct KillCase {
     bool completed;
 };
 
-class KilledRun : public UpdateSite, public ::testing::WithParamInterface<KillCase> {
+// An app folder with 1.8.3 and its key, a site with ReleaseToKill, and a run of its own
+// process to kill.
+class KilledRunSite : public UpdateSite {
 protected:
     void SetUp() override {
         UpdateSite::SetUp();
@@ -433,6 +595,12 @@ protected:
         installed["release.dat"] = "[Setting]\r\nserial=6\r\n";
     }
 
+    // The key of the app folder, which a killed run's journal must be signed with.
+    void installOld() {
+        UpdateSite::installOld();
+        writeFile(app + "site.ini", "[Site]\nUpdatePublicKey=" + trustedKey().toUtf8() + '\n');
+    }
+
     void killAt(const char *phase, int count) {
         QProcess child;
         child.start(VORBIX_UPDATE_RUN_CHILD, {"run", app, server.url(UpdateFolder), trustedKey(),
@@ -443,6 +611,8 @@ protected:
 
     std::map<QString, QByteArray> before, installed;
 };
+
+class KilledRun : public KilledRunSite, public ::testing::WithParamInterface<KillCase> {};
 
 TEST_P(KilledRun, NextStartCompletesOrUndoesIt) {
     const KillCase &c = GetParam();
@@ -482,7 +652,8 @@ TEST_F(KilledRun, ThatCannotBeCompletedIsUndone) {
 }
 
 // A file that cannot be put in place once all are staged (a folder appeared where it
-// goes): the files already in place go back, and its line says which one failed.
+// goes): the files already in place go back, and its ERROR line, in place of its
+// "downloaded" line, says which one failed.
 TEST_F(UpdateSite, FileThatCannotBePutInPlaceTakesTheOthersBack) {
     installOld();
     publish(ReleaseToKill);
@@ -500,8 +671,8 @@ TEST_F(UpdateSite, FileThatCannotBePutInPlaceTakesTheOthersBack) {
               QStringList({date + ": Update started", "Vorbix downloading", "Vorbix downloaded",
                            "readme.txt downloading", "readme.txt downloaded",
                            "maps/de/dust.bsp downloading", "maps/de/dust.bsp downloaded",
-                           "tada.wav downloading", "tada.wav downloaded",
-                           "ERROR: tada.wav can not to be downloaded", date + ": Update failed"}));
+                           "tada.wav downloading", "ERROR: tada.wav can not to be downloaded",
+                           date + ": Update failed"}));
     EXPECT_EQ(filesBelow(app), expected);
     EXPECT_TRUE(QFileInfo(app + "Vorbix").isExecutable());
     EXPECT_FALSE(QFileInfo::exists(app + ".vorbix-staging"));
@@ -522,6 +693,146 @@ TEST_F(KilledRun, UpdaterStartCompletesItAndRunsAgain) {
     EXPECT_TRUE(runUpdate(found.names, log));
     installed.erase("list.inf");
     EXPECT_EQ(filesBelow(app), installed);
+}
+
+// --- the update lock: only a living program holds it ----------------------------------------
+
+// A lock file that no living program holds, whatever it says, is stale: the run goes on,
+// and so does the recovery of a killed run.
+struct StaleLockCase {
+    const char *label;
+    QByteArray content;
+};
+
+class StaleLock : public KilledRunSite, public ::testing::WithParamInterface<StaleLockCase> {};
+
+TEST_P(StaleLock, NeitherBlocksARunNorTheRecoveryOfAKilledOne) {
+    killAt("FilePlaced", 1);
+    writeFile(app + ".vorbix-staging.lock", GetParam().content);
+    update_install::completeInterruptedUpdate(app);
+    EXPECT_EQ(filesBelow(app), installed);
+
+    writeFile(app + ".vorbix-staging.lock", GetParam().content);
+    writeFile(app + "readme.txt", "damaged");
+    QStringList log;
+    EXPECT_TRUE(runUpdate(namesOf(ReleaseToKill), log)) << log.join('\n').toStdString();
+    EXPECT_EQ(filesBelow(app).at("readme.txt"), ReadmeV4);
+    EXPECT_FALSE(QFileInfo::exists(app + ".vorbix-staging.lock"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StaleLock,
+    ::testing::Values(StaleLockCase{"empty", ""}, StaleLockCase{"garbage", "\x01\x02 not a lock"},
+                      // A process that has ended (pid_max is at most 4194304).
+                      StaleLockCase{"process_gone", "4194305\nvorbix_update\nsomewhere\n"},
+                      // A living process that is not ours (this test) and holds no lock.
+                      StaleLockCase{"living_process_without_the_lock",
+                                    QByteArray::number(qint64(::getpid())) +
+                                        "\nvorbix_update\n\n"}),
+    [](const ::testing::TestParamInfo<StaleLockCase> &tested) { return tested.param.label; });
+
+// A lock that a living program holds stops the run, which says so, and changes nothing.
+TEST_F(UpdateSite, LockOfALivingProgramStopsTheRunWithItsReason) {
+    installOld();
+    publish(Release184);
+    QLockFile held(app + ".vorbix-staging.lock");
+    ASSERT_TRUE(held.tryLock(0));
+    auto expected = filesBelow(app);
+    expected.erase("list.inf");
+    QStringList log;
+    EXPECT_FALSE(runUpdate(namesOf(Release184), log));
+    EXPECT_EQ(lastReason, QStringList({"Složku právě aktualizuje jiný program.",
+                                       "Another program is updating this folder."}));
+    EXPECT_EQ(filesBelow(app), expected);
+}
+
+// --- a journal counts only as far as a signed manifest beside it covers it ----------------
+
+struct PlantedJournalCase {
+    const char *label;
+    QByteArray journal;
+    bool withManifest; // the genuine signed manifest of ReleaseToKill beside it
+};
+
+class PlantedJournal : public KilledRunSite,
+                       public ::testing::WithParamInterface<PlantedJournalCase> {};
+
+TEST_P(PlantedJournal, InstallsNothingAndRaisesNoSerial) {
+    const PlantedJournalCase &c = GetParam();
+    writeFile(app + ".vorbix-staging/journal", c.journal);
+    writeFile(app + ".vorbix-staging/new1", "planted readme");
+    if (c.withManifest) {
+        const QByteArray text = test::manifestText(ReleaseToKill);
+        writeFile(app + ".vorbix-staging/release.manifest", text);
+        writeFile(app + ".vorbix-staging/release.manifest.sig",
+                  signature::toHex(key.sign(text)) + '\n');
+    }
+    update_install::completeInterruptedUpdate(app);
+    EXPECT_EQ(filesBelow(app), before);
+    EXPECT_FALSE(QFileInfo::exists(app + ".vorbix-staging"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlantedJournal,
+    ::testing::Values(PlantedJournalCase{"without_a_manifest",
+                                         "Vorbix update journal 1\nserial=999999999999999998\n"
+                                         "direction=forward\nfile1=readme.txt\n",
+                                         false},
+                      PlantedJournalCase{"with_another_serial",
+                                         "Vorbix update journal 1\nserial=999999999999999998\n"
+                                         "direction=forward\nfile1=readme.txt\n",
+                                         true},
+                      // The right serial and slot, but not the bytes that the manifest lists.
+                      PlantedJournalCase{"with_other_bytes",
+                                         "Vorbix update journal 1\nserial=6\ndirection=forward\n"
+                                         "file1=readme.txt\n",
+                                         true},
+                      PlantedJournalCase{"with_a_name_the_manifest_has_not",
+                                         "Vorbix update journal 1\nserial=6\ndirection=forward\n"
+                                         "file1=evil.sh\n",
+                                         true}),
+    [](const ::testing::TestParamInfo<PlantedJournalCase> &tested) { return tested.param.label; });
+
+// --- the disk fills up while files are put in place ------------------------------------
+
+// A tmpfs of its own as the app folder (only as root): when no file or folder can be made
+// any more, the journal cannot say that the run goes back, but every replaced file goes
+// back all the same, at once.
+TEST_F(UpdateSite, FullDiskWhilePlacingPutsEveryFileBack) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString disk = root.filePath("disk");
+    QDir().mkpath(disk);
+    QProcess mount;
+    mount.start("mount", {"-t", "tmpfs", "-o", "size=16m,nr_inodes=64", "tmpfs", disk});
+    if (!mount.waitForFinished() || mount.exitCode() != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    const auto unmount = qScopeGuard([&disk] { QProcess::execute("umount", {"-l", disk}); });
+    app = disk + '/';
+    installOld();
+    publish(ReleaseToKill);
+    auto expected = filesBelow(app);
+    expected.erase("list.inf");
+    QStringList log;
+    // Once the first file is in place.
+    EXPECT_FALSE(runUpdate(namesOf(ReleaseToKill), log, {}, [this](update_install::Phase phase) {
+        if (phase != update_install::Phase::FilePlaced || QFileInfo::exists(app + "filler"))
+            return;
+        QDir().mkpath(app + "filler");
+        for (int i = 0; QFile(app + "filler/" + QString::number(i)).open(QIODevice::WriteOnly);)
+            ++i; // until no inode is left
+    }));
+    QDir(app + "filler").removeRecursively();
+    const QString date = QLocale::system().toString(Now.date(), QLocale::ShortFormat);
+    EXPECT_EQ(log, QStringList({date + ": Update started", "Vorbix downloading",
+                                "Vorbix downloaded", "readme.txt downloading",
+                                "readme.txt downloaded", "maps/de/dust.bsp downloading",
+                                "ERROR: maps/de/dust.bsp can not to be downloaded",
+                                "tada.wav downloading", "tada.wav downloaded",
+                                date + ": Update failed"}));
+    expected["release.dat"] = "[Setting]\r\nserial=6\r\n"; // kept: no older release comes back
+    EXPECT_EQ(filesBelow(app), expected);
+    EXPECT_FALSE(QFileInfo::exists(app + ".vorbix-staging"));
 }
 
 // A start-up check killed while list.inf comes leaves its partial download; the next
@@ -747,6 +1058,7 @@ TEST_F(UpdateSite, RotatedKeyRefusesReleasesOfTheOldOne) {
         const QString from = root.filePath("release-" + QString::fromUtf8(version));
         for (const auto &[name, bytes] : files)
             writeFile(from + '/' + name, bytes);
+        test::writeFakeClient(from, version);
         releaseTool({"publish", "--key", keyFile, "--version", QString::fromUtf8(version), "--new1",
                      "a", "--new2", "b", "--from", from, "--to", updateFolder});
         writeFile(app + "version.inf", "[Setting]\nver=" + version + '\n');
@@ -767,6 +1079,7 @@ TEST_F(UpdateSite, RotatedKeyRefusesReleasesOfTheOldOne) {
     EXPECT_FALSE(publishAndUpdate(oldKey, "1.8.5", {{"readme.txt", ReadmeV4}}));
     auto expected = before;
     expected["version.inf"] = "[Setting]\nver=1.8.5\n";
+    expected["refused.dat"] = "[Setting]\r\nver=1.8.5\r\nserial=\r\n";
     EXPECT_EQ(filesBelow(app), expected);
 
     EXPECT_TRUE(publishAndUpdate(newKey, "1.8.6", {{"readme.txt", ReadmeV4}}));
