@@ -3,6 +3,7 @@
 // process. Times the update run of a player who holds the first release (only the
 // changed file comes) beside the run that fetches every listed file, as every update did
 // before files already in place were kept, and counts the bytes each one fetched.
+#include "bench/update_bench.h"
 #include "updater/update_run.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -20,23 +20,11 @@
 namespace {
 
 using namespace vorbix;
+using namespace vorbix::bench;
 
 constexpr int DataFiles = 11;
 constexpr qint64 DataFileBytes = 10LL * 1000 * 1000;
 constexpr int DefaultRounds = 5;
-
-[[noreturn]] void fail(const QString &why) {
-    std::fprintf(stderr, "bench_changed_files: %s\n", qPrintable(why));
-    std::exit(1);
-}
-
-QByteArray runTool(const QStringList &args) {
-    QProcess tool;
-    tool.start(QStringLiteral(VORBIX_RELEASE_TOOL), args);
-    if (!tool.waitForFinished(120000) || tool.exitCode() != 0)
-        fail("vorbix_release " + args.join(' ') + ": " + tool.readAllStandardError());
-    return tool.readAllStandardOutput().trimmed();
-}
 
 void writeBytes(const QString &path, const QByteArray &bytes) {
     QFile file(path);
@@ -72,27 +60,6 @@ QStringList writeRelease(const QString &folder, int release) {
         names << name;
     }
     return names;
-}
-
-struct Site {
-    QProcess server;
-    QString updateFolderUrl;
-};
-
-void startSite(Site &site, const QString &root) {
-    site.server.start(QStringLiteral(VORBIX_SITE_SERVER), {"--root", root});
-    if (!site.server.waitForStarted() || !site.server.waitForReadyRead(10000))
-        fail(QStringLiteral("the site server did not start"));
-    const auto match = QRegularExpression(QStringLiteral("Listening on (http://\\S+)"))
-                           .match(QString::fromUtf8(site.server.readLine()));
-    if (!match.hasMatch())
-        fail(QStringLiteral("the site server did not say where it listens"));
-    site.updateFolderUrl = match.captured(1) + QStringLiteral("/serverstatus/update/");
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 struct Measured {

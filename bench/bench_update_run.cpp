@@ -4,6 +4,7 @@
 // one curl fetching the same files, side by side in alternating order, while `busy`
 // spinning processes load the cores.
 #include "bench/busy_cores.h"
+#include "bench/update_bench.h"
 #include "updater/update_run.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 namespace {
 
 using namespace vorbix;
+using namespace vorbix::bench;
 
 // Beside the release's client (a script that answers --version), which the tool requires.
 constexpr int FileCount = update_files::ListSlots - 1;
@@ -29,19 +30,6 @@ constexpr qint64 TotalBytes = 200LL * 1000 * 1000;
 // with a curl run right beside it, in alternating order.
 constexpr int DefaultRounds = 7;
 constexpr double TargetRatio = 0.85;
-
-[[noreturn]] void fail(const QString &why) {
-    std::fprintf(stderr, "bench_update_run: %s\n", qPrintable(why));
-    std::exit(1);
-}
-
-QByteArray runTool(const QStringList &args) {
-    QProcess tool;
-    tool.start(QStringLiteral(VORBIX_RELEASE_TOOL), args);
-    if (!tool.waitForFinished(120000) || tool.exitCode() != 0)
-        fail("vorbix_release " + args.join(' ') + ": " + tool.readAllStandardError());
-    return tool.readAllStandardOutput().trimmed();
-}
 
 // Files of pseudo-random bytes, so that nothing on the way can shrink them.
 QStringList writeRelease(const QString &folder) {
@@ -72,27 +60,6 @@ QStringList writeRelease(const QString &folder) {
         fail("cannot write " + client.fileName());
     names.prepend(QStringLiteral("Vorbix"));
     return names;
-}
-
-struct Site {
-    QProcess server;
-    QString updateFolderUrl;
-};
-
-void startSite(Site &site, const QString &root) {
-    site.server.start(QStringLiteral(VORBIX_SITE_SERVER), {"--root", root});
-    if (!site.server.waitForStarted() || !site.server.waitForReadyRead(10000))
-        fail(QStringLiteral("the site server did not start"));
-    const auto match = QRegularExpression(QStringLiteral("Listening on (http://\\S+)"))
-                           .match(QString::fromUtf8(site.server.readLine()));
-    if (!match.hasMatch())
-        fail(QStringLiteral("the site server did not say where it listens"));
-    site.updateFolderUrl = match.captured(1) + QStringLiteral("/serverstatus/update/");
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 double secondsOfRun(const Site &site, const QString &publicKey, const SlotNames &names,

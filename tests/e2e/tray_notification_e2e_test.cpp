@@ -47,8 +47,8 @@ public slots:
         return uint(shown.size());
     }
     void CloseNotification(uint) {}
-    QStringList GetServerInformation(QString &vendor, QString &version, QString &spec) {
-        vendor = version = spec = QStringLiteral("test");
+    QStringList GetServerInformation(QString &vendor, QString &version, QString &specVersion) {
+        vendor = version = specVersion = QStringLiteral("test");
         return {QStringLiteral("stand-in")};
     }
 };
