@@ -39,7 +39,7 @@ public:
     FakeLauncherHome() { EXPECT_TRUE(temporary.isValid()); }
 
     QString home() const { return QDir::cleanPath(temporary.path()); }
-    Places places() const { return {home(), {}}; }
+    Places places() const { return {home(), {}, {}}; }
     QString expand(const QString &text) const {
         return QString(text).replace(QStringLiteral("$HOME"), home());
     }

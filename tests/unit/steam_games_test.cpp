@@ -59,7 +59,7 @@ protected:
     const QString home = temp.path() + "/home/player";
     const QString root = home + "/.local/share/Steam";
 
-    Places places() const { return {home, {}}; }
+    Places places() const { return {home, {}, {}}; }
 
     static void write(const QString &path, const QByteArray &bytes) {
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
