@@ -405,7 +405,7 @@ TEST_F(SteamHome, LinkedFoldersThatLoopGiveNothing) {
     const QString library = temp.path() + "/loop/SteamLibrary";
     link(library, library);
     EXPECT_TRUE(found().games.isEmpty());
-    EXPECT_TRUE(findSteamGames({temp.path() + "/nobody", {}}).folders.isEmpty());
+    EXPECT_TRUE(findSteamGames({temp.path() + "/nobody", {}, {}}).folders.isEmpty());
 }
 
 TEST_F(SteamHome, ALoopInsideAnAppFolderGivesNoGame) {
