@@ -1,8 +1,8 @@
 // The real Vorbix against fake game servers for all fourteen rows on a loopback
 // address of its own: "Vorbix --status --json" without any display, and the main
 // window under Xvfb with a row's tooltip and a dimmed caption for a silent server.
-#include "tests/e2e/client_e2e.h"
 #include "site/fake_game_server.h"
+#include "tests/e2e/client_e2e.h"
 
 #include <QHostAddress>
 #include <QImage>

@@ -1,7 +1,7 @@
 // A first start of the real client without data.dat: the settings window comes up
 // over the start-up window, its save picture writes the file, and the start-up ends.
-#include "tests/e2e/client_e2e.h"
 #include "site/fake_home.h"
+#include "tests/e2e/client_e2e.h"
 
 namespace vorbix::e2e {
 namespace {

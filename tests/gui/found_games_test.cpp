@@ -3,8 +3,8 @@
 // starts at the found game with the others one click away.
 #include "client/settings/language.h"
 #include "client/windows/settings_window.h"
-#include "tests/gui/support/client_fixture.h"
 #include "site/fake_home.h"
+#include "tests/gui/support/client_fixture.h"
 
 #include <QFileDialog>
 #include <QLabel>

@@ -4,8 +4,8 @@
 #include "client/commands/status_command.h"
 #include "client/settings/language.h"
 #include "client/status/live_status.h"
-#include "tests/gui/support/shown_main_window.h"
 #include "site/fake_game_server.h"
+#include "tests/gui/support/shown_main_window.h"
 
 #include <QLabel>
 #include <QSignalSpy>
