@@ -3,8 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlQuery>
+#include <QProcess>
 
 #include <stdexcept>
 
@@ -21,6 +20,12 @@ const QByteArray SystemRegHeader = "WINE REGISTRY Version 2\n"
 
 // The executable's first bytes: enough for a file that is only looked at.
 const QByteArray WindowsProgram = "MZ\x90";
+
+// A text as an SQL literal.
+QString sqlText(QString text) {
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) +
+           QLatin1Char('\'');
+}
 
 } // namespace
 
@@ -131,34 +136,23 @@ void FakeHome::layOutLutrisGame(const LutrisGame &game) {
         yaml += "wine:\n  version: " + game.wineVersion.toUtf8() + "\n";
     write(".config/lutris/games/" + game.configPath + ".yml", yaml);
 
+    // Written by SQLite's own tool, not by the driver that the client reads it with.
     QDir().mkpath(at(".local/share/lutris"));
-    const QString connection = QStringLiteral("fake-home-lutris");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(at(".local/share/lutris/pga.db"));
-        if (!db.open())
-            throw std::runtime_error("cannot make pga.db");
-        QSqlQuery query(db);
-        query.exec(QStringLiteral(
+    const QString sql =
+        QStringLiteral(
             "CREATE TABLE IF NOT EXISTS games (id INTEGER PRIMARY KEY, name TEXT, slug TEXT, "
             "installer_slug TEXT, parent_slug TEXT, platform TEXT, runner TEXT, executable TEXT, "
             "directory TEXT, updated DATETIME, lastplayed INTEGER, installed INTEGER, "
             "installed_at INTEGER, year INTEGER, configpath TEXT, has_custom_banner INTEGER, "
             "has_custom_icon INTEGER, has_custom_coverart_big INTEGER, playtime REAL, hidden "
-            "INTEGER, service TEXT, service_id TEXT, discord_id TEXT)"));
-        query.prepare(QStringLiteral(
+            "INTEGER, service TEXT, service_id TEXT, discord_id TEXT);"
             "INSERT INTO games (name, slug, platform, runner, directory, installed, "
-            "installed_at, configpath, playtime, hidden) VALUES (?, ?, 'Windows', ?, ?, 1, "
-            "1700000000, ?, 0.0, 0)"));
-        query.addBindValue(game.name);
-        query.addBindValue(game.configPath.section(QLatin1Char('-'), 0, -2));
-        query.addBindValue(game.runner);
-        query.addBindValue(game.directory);
-        query.addBindValue(game.configPath);
-        if (!query.exec())
-            throw std::runtime_error("cannot write pga.db");
-    }
-    QSqlDatabase::removeDatabase(connection);
+            "installed_at, configpath, playtime, hidden) VALUES (%1, %2, 'Windows', %3, %4, 1, "
+            "1700000000, %5, 0.0, 0);")
+            .arg(sqlText(game.name), sqlText(game.configPath.section(QLatin1Char('-'), 0, -2)),
+                 sqlText(game.runner), sqlText(game.directory), sqlText(game.configPath));
+    if (QProcess::execute(QStringLiteral("sqlite3"), {at(".local/share/lutris/pga.db"), sql}) != 0)
+        throw std::runtime_error("cannot write pga.db (is sqlite3 installed?)");
 }
 
 // Unreal Tournament from GOG, through Heroic, in a Proton prefix.

@@ -32,12 +32,13 @@ protected:
     // The demo site server over siteRoot; returns its base address.
     QString startSite() { return e2e::startSite(site, siteRoot); }
 
-    // Every address of the site on base, so nothing leaves the loopback.
-    void writeSiteIni(const QString &base) {
+    // Every address of the site on base, so nothing leaves the loopback; more: further
+    // lines of the section (a host of the game servers).
+    void writeSiteIni(const QString &base, const QByteArray &more = {}) {
         const QByteArray b = base.toUtf8();
         writeFile(app + "/site.ini", "[Site]\nSiteBase=" + b + "\nSiteBaseBare=" + b +
                                          "\nForumBase=" + b + "/forum\nAuthorPageUrl=" + b +
-                                         "/author/\n");
+                                         "/author/\n" + more);
     }
 
     void startClient() {

@@ -28,10 +28,7 @@ protected:
         writeFile(siteRoot + "/serverstatus/statistic/pocet.inc", "4711");
         writeFile(siteRoot + "/serverstatus/statistic/online/online.inc", "3");
         writeFile(siteRoot + "/serverstatus/update/version.inf", "[Setting]\r\nver=1.8.3\r\n");
-        const QByteArray base = startSite().toUtf8();
-        writeFile(app + "/site.ini", "[Site]\nSiteBase=" + base + "\nSiteBaseBare=" + base +
-                                         "\nForumBase=" + base + "/forum\nAuthorPageUrl=" + base +
-                                         "/author/\nCsHostA=cs-a.e2e.test\n");
+        writeSiteIni(startSite(), "CsHostA=cs-a.e2e.test\n");
         games = dir.filePath("games/cs/");
         QDir().mkpath(games);
         ASSERT_TRUE(QFile::copy(VORBIX_RECORDER, games + "hl"));

@@ -25,10 +25,7 @@ protected:
         ClientEndToEnd::SetUp();
         ASSERT_TRUE(startWindowManager(windowManager)) << "openbox did not start";
         writeFile(siteRoot + "/serverstatus/update/version.inf", "[Setting]\r\nver=1.8.3\r\n");
-        const QByteArray base = startSite().toUtf8();
-        writeFile(app + "/site.ini", "[Site]\nSiteBase=" + base + "\nSiteBaseBare=" + base +
-                                         "\nForumBase=" + base + "/forum\nAuthorPageUrl=" + base +
-                                         "/author/\nCsHostA=cs-a.e2e.test\n");
+        writeSiteIni(startSite(), "CsHostA=cs-a.e2e.test\n");
         writeFile(appFile("data.dat"), "[Setting]\r\nfirst=false\r\ncsloc=" VORBIX_RECORDER
                                        "\r\n[Sounds]\r\nenabled=0\r\n");
         log.exportToEnvironment();

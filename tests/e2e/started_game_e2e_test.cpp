@@ -36,10 +36,7 @@ protected:
     void SetUp() override {
         ClientEndToEnd::SetUp();
         writeFile(siteRoot + "/serverstatus/update/version.inf", "[Setting]\r\nver=1.8.3\r\n");
-        const QByteArray base = startSite().toUtf8();
-        writeFile(app + "/site.ini", "[Site]\nSiteBase=" + base + "\nSiteBaseBare=" + base +
-                                         "\nForumBase=" + base + "/forum\nAuthorPageUrl=" + base +
-                                         "/author/\nCsHostA=cs-a.e2e.test\n");
+        writeSiteIni(startSite(), "CsHostA=cs-a.e2e.test\n");
         // The game writes its record, then plays on for a minute.
         writeFile(game(), "#!/bin/sh\n" VORBIX_RECORDER " \"$@\"\necho $$ > " +
                               QFile::encodeName(pidFile()) + "\nexec sleep 60\n");

@@ -190,10 +190,7 @@ protected:
         expectPrefixMade();
         ClientEndToEnd::SetUp();
         writeFile(siteRoot + "/serverstatus/update/version.inf", "[Setting]\r\nver=1.8.3\r\n");
-        const QByteArray base = startSite().toUtf8();
-        writeFile(app + "/site.ini", "[Site]\nSiteBase=" + base + "\nSiteBaseBare=" + base +
-                                         "\nForumBase=" + base + "/forum\nAuthorPageUrl=" + base +
-                                         "/author/\nCsHostA=cs-a.e2e.test\n");
+        writeSiteIni(startSite(), "CsHostA=cs-a.e2e.test\n");
         prepareGame(game);
         log.exportToEnvironment();
         qputenv("WINEDEBUG", "-all");

@@ -2,6 +2,7 @@
 // reader against python3-vdf on Steam's own files.
 
 #include "common/games/vdf.h"
+#include "site/fake_home.h"
 #include "tests/unit/steam_files.h"
 
 #include <QDir>
@@ -43,7 +44,7 @@ void PrintTo(const Reading &reading, std::ostream *out) {
     *out << reading.what;
 }
 
-std::string caseName(const testing::TestParamInfo<Reading> &info) {
+std::string caseName(const ::testing::TestParamInfo<Reading> &info) {
     std::string name = info.param.what;
     for (char &c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)))
@@ -51,7 +52,7 @@ std::string caseName(const testing::TestParamInfo<Reading> &info) {
     return name;
 }
 
-class VdfReads : public testing::TestWithParam<Reading> {};
+class VdfReads : public ::testing::TestWithParam<Reading> {};
 
 TEST_P(VdfReads, AsSteamDoes) {
     EXPECT_EQ(renderParsed(GetParam().text), GetParam().expected);
@@ -59,7 +60,7 @@ TEST_P(VdfReads, AsSteamDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tokens, VdfReads,
-    testing::Values(
+    ::testing::Values(
         Reading{"empty", "", ""}, Reading{"quoted", "\"a\" \"b\"", "a=b"},
         Reading{"unquoted", "AppState { appid 10 name Half-Life }",
                 "AppState{appid=10;name=Half-Life}"},
@@ -94,7 +95,7 @@ QByteArray nested(int depth) {
     return QByteArray("\"k\" {").repeated(depth) + QByteArray("}").repeated(depth);
 }
 
-class VdfRefuses : public testing::TestWithParam<Reading> {};
+class VdfRefuses : public ::testing::TestWithParam<Reading> {};
 
 TEST_P(VdfRefuses, TheWholeText) {
     EXPECT_EQ(renderParsed(GetParam().text), "<refused>");
@@ -102,25 +103,25 @@ TEST_P(VdfRefuses, TheWholeText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Malformed, VdfRefuses,
-    testing::Values(Reading{"open quote", "\"a\" \"b", {}},
-                    Reading{"backslash at the end", "\"a\" \"b\\", {}},
-                    Reading{"key without value", "\"a\" { \"b\" \"c\" \"d\" }", {}},
-                    Reading{"key at the end", "\"a\" \"b\" \"c\"", {}},
-                    Reading{"block cut short", "\"AppState\"\n{\n\t\"appid\"\t\t\"10\"\n", {}},
-                    Reading{"brace too many", "\"a\" { } }", {}},
-                    Reading{"close as value", "\"a\" }", {}},
-                    Reading{"block as key", "{ \"a\" \"b\" }", {}},
-                    Reading{"condition as key", "[$WIN32] \"a\" \"b\"", {}},
-                    Reading{"open condition", "\"a\" \"b\" [$WIN32", {}},
-                    Reading{"condition as value", "\"a\" [$X] [$Y]", {}},
-                    Reading{"not UTF-8",
-                            "\"name\" \"P\xF8\xED"
-                            "b\xEC"
-                            "h\"",
-                            {}},
-                    Reading{"NUL byte", QByteArray("\"a\" \"b\0c\"", 9), {}},
-                    Reading{"one level too deep", nested(MaxVdfDepth + 1), {}},
-                    Reading{"too big", "\"a\" \"" + QByteArray(MaxVdfBytes, 'x') + "\"", {}}),
+    ::testing::Values(Reading{"open quote", "\"a\" \"b", {}},
+                      Reading{"backslash at the end", "\"a\" \"b\\", {}},
+                      Reading{"key without value", "\"a\" { \"b\" \"c\" \"d\" }", {}},
+                      Reading{"key at the end", "\"a\" \"b\" \"c\"", {}},
+                      Reading{"block cut short", "\"AppState\"\n{\n\t\"appid\"\t\t\"10\"\n", {}},
+                      Reading{"brace too many", "\"a\" { } }", {}},
+                      Reading{"close as value", "\"a\" }", {}},
+                      Reading{"block as key", "{ \"a\" \"b\" }", {}},
+                      Reading{"condition as key", "[$WIN32] \"a\" \"b\"", {}},
+                      Reading{"open condition", "\"a\" \"b\" [$WIN32", {}},
+                      Reading{"condition as value", "\"a\" [$X] [$Y]", {}},
+                      Reading{"not UTF-8",
+                              "\"name\" \"P\xF8\xED"
+                              "b\xEC"
+                              "h\"",
+                              {}},
+                      Reading{"NUL byte", QByteArray("\"a\" \"b\0c\"", 9), {}},
+                      Reading{"one level too deep", nested(MaxVdfDepth + 1), {}},
+                      Reading{"too big", "\"a\" \"" + QByteArray(MaxVdfBytes, 'x') + "\"", {}}),
     caseName);
 
 TEST(Vdf, ReadsTheDeepestAllowedNesting) {
@@ -234,14 +235,8 @@ TEST(Vdf, ReadsSteamsFilesAsPythonVdfDoes) {
                         "\t\"quote\"\t\t\"say \\\"hi\\\"\"\n\t\"lines\"\t\t\"a\\nb\\tc\"\n}\n"},
     };
     QTemporaryDir dir;
-    for (const auto &[name, text] : files) {
-        SCOPED_TRACE(name);
-        const QString path = dir.filePath(QString::fromLatin1(name));
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(text);
-        out.close();
-
+    const auto readAsThePeerDoes = [&](const QString &path) {
+        SCOPED_TRACE(path.toStdString());
         QProcess peer;
         peer.start(python, {"-c",
                             "import vdf,json,sys; "
@@ -255,7 +250,23 @@ TEST(Vdf, ReadsSteamsFilesAsPythonVdfDoes) {
         const std::optional<VdfNode> ours = readVdfFile(path);
         ASSERT_TRUE(ours);
         EXPECT_EQ(asJson(*ours).toObject(), expected.object());
+    };
+    for (const auto &[name, text] : files) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+        out.close();
+        readAsThePeerDoes(path);
     }
+    // The Steam of the fake home that the other tests and the demo use.
+    vorbix::testing::FakeHome home(dir.filePath("home"));
+    home.layOutSteam();
+    for (const char *file : {".local/share/Steam/steamapps/libraryfolders.vdf",
+                             ".local/share/Steam/steamapps/appmanifest_10.acf",
+                             ".local/share/Steam/steamapps/appmanifest_13240.acf",
+                             "Disks/Games/SteamLibrary/steamapps/appmanifest_2630.acf"})
+        readAsThePeerDoes(home.at(QString::fromLatin1(file)));
 }
 
 } // namespace
