@@ -5,7 +5,7 @@
 // as a fresh prefix of Wine 8 writes it (about 9,000 keys, 1.7 MB). The target for the
 // whole search is 50 ms.
 
-#include "common/games/game_finder.h"
+#include "common/games/game_records.h"
 #include "site/fake_home.h"
 
 #include <QCoreApplication>
@@ -69,8 +69,11 @@ BENCHMARK(FindEveryGame)
 void FindTheOwnerOfAJoinedGame(benchmark::State &state) {
     const QString game = home().dir.filePath(
         "Disks/Games/SteamLibrary/steamapps/common/Call of Duty 2/CoD2MP_s.exe");
+    // The records are read once; a join asks what the last read says.
+    vorbix::games::GameRecords records(home().places);
+    records.current();
     for (auto _ : state)
-        benchmark::DoNotOptimize(vorbix::games::findOwnerOf(game, home().places));
+        benchmark::DoNotOptimize(records.ownerOf(game));
 }
 BENCHMARK(FindTheOwnerOfAJoinedGame)
     ->Unit(benchmark::kMillisecond)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/games/found_game.h"
+#include "common/games/game_records.h"
 #include "common/site_config.h"
 
 #include <QString>
@@ -35,9 +35,9 @@ struct ClientServices {
     CuePlayer &cuePlayer;
     Beeper &beeper;
     WebViewFactory &webViews;
-    // Where the player's launchers keep their records: the games found there fill
-    // the settings window's empty path fields.
-    games::Places gamePlaces;
+    // The player's launchers' records: the games found there fill the settings window's
+    // empty path fields, and a join starts a file as its owner there starts it.
+    games::GameRecords &gameRecords;
 };
 
 // The eleven windows of the client, created in this order and alive for the whole run.

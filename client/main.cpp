@@ -48,13 +48,14 @@ int main(int argc, char **argv) {
     vorbix::update_install::completeInterruptedUpdate(vorbix::AppFolder::path());
     app.setWindowIcon(QIcon(QStringLiteral(":/pictures/vorbix.svg")));
 
-    vorbix::ProcessLauncher launcher = vorbix::playersLauncher();
+    vorbix::games::GameRecords gameRecords(vorbix::games::Places::ofThisUser());
+    vorbix::ProcessLauncher launcher = vorbix::playersLauncher(gameRecords);
     vorbix::DesktopBrowserOpener browser;
     vorbix::QtCuePlayer cues;
     vorbix::WidgetBeeper beeper;
     vorbix::WebEngineViewFactory webViews;
     vorbix::Client client({vorbix::SiteConfig::load(vorbix::AppFolder::file("site.ini")), launcher,
-                           browser, cues, beeper, webViews, vorbix::games::Places::ofThisUser()});
+                           browser, cues, beeper, webViews, gameRecords});
     // The start-up window is on screen first; the other windows are made behind it.
     client.createStartupWindow();
     client.windows().startup->showAtOnce();

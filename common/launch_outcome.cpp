@@ -39,6 +39,13 @@ LaunchReason launchReason(LaunchOutcome outcome) {
                                "Steam nebo zvolte cestu znovu."),
                 QStringLiteral("The game is in a Steam library, and Steam was not found. Install "
                                "Steam or choose the path again.")};
+    case LaunchOutcome::OwnersWineMissing:
+        return {QStringLiteral("Spouštěč, kterému hra patří, ji spouští sestavením Wine nebo "
+                               "Protonu, které zde není nainstalováno. Nainstalujte je v tom "
+                               "spouštěči, nebo tam pro hru zvolte jinou verzi Wine."),
+                QStringLiteral("The launcher that owns this game starts it with a Wine or Proton "
+                               "build that is not installed here. Install it in that launcher, "
+                               "or choose another Wine version for the game there.")};
     case LaunchOutcome::Refused:
         return {QStringLiteral("Systém program nespustil."),
                 QStringLiteral("The system could not start the program.")};

@@ -15,6 +15,7 @@ enum class LaunchOutcome {
     NotAWindowsProgram, // an ".exe" that is no Windows program
     NoSuchDrive,        // a drive letter that the Wine prefix does not have
     SteamMissing,       // a game of a Steam library, and no Steam to start it
+    OwnersWineMissing,  // the Wine or Proton build that the game's launcher names is not here
     Refused,            // the system would not start it
 };
 

@@ -58,7 +58,8 @@ int startGame(const catalogue::ServerRow &row, const std::optional<QString> &pas
     const QString path = executablePath(row);
     std::optional<EarlyEnd> ended;
     QEventLoop watch;
-    const LaunchOutcome outcome = playersLauncher().LaunchExecutable(
+    games::GameRecords records(games::Places::ofThisUser());
+    const LaunchOutcome outcome = playersLauncher(records).LaunchExecutable(
         path, catalogue::parameterString(row, site, password.value_or(QString())),
         [&ended, &watch](const EarlyEnd &end) {
             ended = end;

@@ -1,13 +1,12 @@
 #include "client/joining/game_launcher.h"
 
 #include "client/settings/settings_store.h"
-#include "common/games/game_start.h"
 
 namespace vorbix {
 
-ProcessLauncher playersLauncher() {
+ProcessLauncher playersLauncher(games::GameRecords &records) {
     return ProcessLauncher(settings::currentWineCommand,
-                           games::ownerPlanner(games::Places::ofThisUser));
+                           [&records](const QString &file) { return records.ownerOf(file); });
 }
 
 } // namespace vorbix

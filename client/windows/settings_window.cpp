@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <iterator>
@@ -308,10 +309,24 @@ void TForm5::presetDialog(QFileDialog *dialog, int n) {
     dialog->selectFile(QFileInfo(start).fileName());
 }
 
+// The launchers' records are read anew at every opening, off the GUI thread: a large
+// prefix registry or a busy Lutris database never holds the window's painting.
+void TForm5::findGames() {
+    if (search_ && search_->isRunning())
+        return;
+    if (!search_) {
+        search_ = new QFutureWatcher<games::FoundGames>(this);
+        connect(search_, &QFutureWatcherBase::finished, this,
+                [this] { showFoundGames(search_->result()); });
+    }
+    games::GameRecords &records = client_.services().gameRecords;
+    search_->setFuture(QtConcurrent::run([&records] { return records.readAgain(); }));
+}
+
 // A field that still shows the placeholder shows the first game found for it; a path
 // the player chose stays, found or not. Nothing is written before a save.
-void TForm5::showFoundGames() {
-    found_ = games::findGames(client_.services().gamePlaces);
+void TForm5::showFoundGames(const games::FoundGames &found) {
+    found_ = found;
     for (const PathRow &row : PathRows) {
         QLabel *field = pathField(row.n);
         const QList<games::FoundGame> installs = found_.forField(row.n);
@@ -319,6 +334,7 @@ void TForm5::showFoundGames() {
             field->setText(installs.constFirst().path);
         showOrigin(row.n);
     }
+    emit foundGamesShown();
 }
 
 void TForm5::showOrigin(int n) {
@@ -377,7 +393,7 @@ void TForm5::Image1Click() {
 
 // Centred on the main window, or on the screen while that is not yet shown.
 void TForm5::showEvent(QShowEvent *event) {
-    showFoundGames();
+    findGames();
     QWidget *main = parentWidget();
     QRect around = main && main->isVisible() ? main->frameGeometry() : QRect();
     if (around.isEmpty() && screen())

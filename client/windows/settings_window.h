@@ -3,6 +3,7 @@
 #include "common/games/game_finder.h"
 
 #include <QDialog>
+#include <QFutureWatcher>
 
 #include <array>
 #include <functional>
@@ -52,6 +53,11 @@ public:
     // the cue, then the window closes. A failed write leaves it open.
     void Image1Click();
 
+signals:
+    // The search for the games on this computer that the last show started has ended,
+    // and the empty fields show what it found.
+    void foundGamesShown();
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -64,7 +70,8 @@ private:
     void addSaveButton();
     QCheckBox *addOption(int top, const QString &caption, const QString &name);
     QFileDialog *openDialog(int n);
-    void showFoundGames();
+    void findGames();
+    void showFoundGames(const games::FoundGames &found);
     void showOrigin(int n);
     static void showEndOfPath(QLabel *field);
     void presetDialog(QFileDialog *dialog, int n);
@@ -72,7 +79,8 @@ private:
     Client &client_;
     std::array<QFileDialog *, 10> dialogs_{}; // by row number n; built on first use
     std::array<QLabel *, 10> origins_{};      // by row number n
-    games::FoundGames found_;                 // as the window was last shown
+    games::FoundGames found_;                 // as the last search found them
+    QFutureWatcher<games::FoundGames> *search_ = nullptr;
     Picture *Image3 = nullptr;
 };
 

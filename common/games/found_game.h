@@ -18,20 +18,32 @@ struct Origin {
 };
 
 // How a game starts: the way its owner starts it. The row's parameters always follow
-// the owner's own words unchanged.
+// the owner's own words and the game's file unchanged.
 struct Start {
     enum class Way {
-        Steam,  // program and words are the whole command: "steam", "-applaunch", "10"
-        Wine,   // program (empty: the player's Wine), words, the game's file, parameters
-        Native, // the game's file itself, in its own folder
+        Native,      // the game's file itself, in its own folder
+        Wine,        // program: a Wine build (empty: the player's Wine), in winePrefix
+        Proton,      // program: a Proton build's proton script, words "run"
+        Umu,         // program: umu-run, the Proton build in PROTONPATH
+        Steam,       // program and words are the whole command: "steam", "-applaunch", "10"
+        Unavailable, // the owner's way cannot be taken here: missing names what is missing
     };
     Way way = Way::Native;
     QString program;
     QStringList words;
-    QString winePrefix;                         // Wine: the prefix the game runs in
+    QString winePrefix;                         // Wine, Proton, Umu: the prefix the game runs in
     QList<QPair<QString, QString>> environment; // further variables the owner sets
+    QString missing; // Unavailable: what the owner would start it with, in words
 
     bool operator==(const Start &) const = default;
+};
+
+// Who starts a file and how: the source that recorded it, and its way.
+struct Owner {
+    Origin origin;
+    Start start;
+
+    bool operator==(const Owner &) const = default;
 };
 
 // An installed game or voice tool for one path field of the settings window.

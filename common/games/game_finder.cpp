@@ -45,27 +45,45 @@ QList<FoundGame> withoutRepeats(const QList<FoundGame> &games) {
     return kept;
 }
 
-std::optional<OwnedFolder> innermostOwner(const QList<OwnedFolder> &folders, const QString &file) {
+std::optional<Owner> innermostOwner(const QList<OwnedFolder> &folders, const QString &file) {
     const QString real = realPath(file);
-    std::optional<OwnedFolder> owner;
+    std::optional<Owner> owner;
     qsizetype ownerDepth = -1;
     for (const OwnedFolder &folder : folders) {
         const QString realFolder = realPath(folder.folder);
         if ((holds(realFolder, real) || holds(folder.folder, file)) &&
             realFolder.size() > ownerDepth) {
-            owner = folder;
+            owner = Owner{folder.origin, folder.start};
             ownerDepth = realFolder.size();
         }
     }
     return owner;
 }
 
+std::optional<Owner> recordedGame(const QList<FoundGame> &games, const QString &file) {
+    const QString real = realPath(file);
+    for (const FoundGame &game : games)
+        if (realPath(game.path) == real)
+            return Owner{game.origin, game.start};
+    return std::nullopt;
+}
+
+// Lutris gives nothing while its database is held: what it gave last stands in.
+Finds lutrisFinds(const Places &places, LastFinds *last) {
+    std::optional<Finds> now = findLutrisGames(places);
+    if (!last)
+        return now.value_or(Finds{});
+    if (now)
+        last->lutris = now;
+    return last->lutris.value_or(Finds{});
+}
+
 // Everything but the prefixes' registries, in the order of the sources.
-Finds launcherFinds(const Places &places) {
+Finds launcherFinds(const Places &places, LastFinds *last) {
     Finds finds;
     finds.append(findSteamGames(places));
     finds.append(findNativeGames(places));
-    finds.append(findLutrisGames(places));
+    finds.append(lutrisFinds(places, last));
     finds.append(findHeroicGames(places));
     finds.append(findBottlesGames(places));
     return finds;
@@ -81,18 +99,16 @@ QList<FoundGame> FoundGames::forField(int n) const {
     return installs;
 }
 
-std::optional<OwnedFolder> FoundGames::ownerOf(const QString &file) const {
+std::optional<Owner> FoundGames::ownerOf(const QString &file) const {
+    if (std::optional<Owner> recorded = recordedGame(games, file))
+        return recorded;
     return innermostOwner(folders, file);
 }
 
-FoundGames findGames(const Places &places) {
-    Finds finds = launcherFinds(places);
+FoundGames findGames(const Places &places, LastFinds *last) {
+    Finds finds = launcherFinds(places, last);
     finds.append(findPrefixGames(places, prefixesOf(finds.folders)));
     return {withoutRepeats(finds.games), finds.folders};
-}
-
-std::optional<OwnedFolder> findOwnerOf(const QString &file, const Places &places) {
-    return innermostOwner(launcherFinds(places).folders, file);
 }
 
 } // namespace vorbix::games

@@ -15,16 +15,21 @@ struct FoundGames {
 
     // The installs for path field n, the one to choose first.
     QList<FoundGame> forField(int n) const;
-    // The owner of a file the player chose: the innermost owned folder that holds it.
-    std::optional<OwnedFolder> ownerOf(const QString &file) const;
+    // Who starts a file the player chose, as the records say: the source that recorded
+    // this very file as a game (the first, as the settings show it), else the innermost
+    // folder that a launcher owns (a Steam app's folder, a Lutris game's prefix, a bottle).
+    std::optional<Owner> ownerOf(const QString &file) const;
+};
+
+// What a source gave when it was last read, for a source that cannot be read now (Lutris
+// holding its database while it writes).
+struct LastFinds {
+    std::optional<Finds> lutris;
 };
 
 // Reads the launchers' records only; never crawls the home folder. Anything missing,
-// unreadable or malformed gives nothing for that source.
-FoundGames findGames(const Places &places);
-
-// The owner of file among the folders that the launchers own (Steam, Lutris, Heroic,
-// Bottles), without reading any prefix's registry: what a join needs.
-std::optional<OwnedFolder> findOwnerOf(const QString &file, const Places &places);
+// unreadable or malformed gives nothing for that source; a source that cannot be read at
+// this moment gives what last held, and last is brought up to date.
+FoundGames findGames(const Places &places, LastFinds *last = nullptr);
 
 } // namespace vorbix::games

@@ -65,7 +65,7 @@ std::optional<Start> windowsStart(const QString &heroic, const QString &appName)
     const QString prefix = winePrefix + QStringLiteral("/pfx");
     if (!present)
         return Start{Start::Way::Wine, {}, {}, prefix, {}};
-    return Start{Start::Way::Wine,
+    return Start{Start::Way::Proton,
                  bin,
                  {QStringLiteral("run")},
                  prefix,

@@ -50,32 +50,35 @@ QString uniqueConnectionName() {
     return QStringLiteral("vorbix-lutris-%1").arg(next++);
 }
 
-// Read-only, and a database that Lutris holds locked gives up after a short wait
-// instead of holding the caller.
-QList<GameRow> queryInstalledGames(QSqlDatabase database) {
-    database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=20"));
+// Read-only, and a database that Lutris holds locked gives up after a while instead of
+// holding the caller; empty when it could not be read.
+std::optional<QList<GameRow>> queryInstalledGames(QSqlDatabase database) {
+    database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=500"));
     if (!database.open())
-        return {};
+        return std::nullopt;
     QSqlQuery query(database);
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT name, runner, configpath, directory FROM games "
                                    "WHERE installed = 1 ORDER BY id LIMIT %1")
                         .arg(MaxGames)))
-        return {};
+        return std::nullopt;
     QList<GameRow> rows;
     while (query.next())
         rows << GameRow{query.value(0).toString(), query.value(1).toString(),
                         query.value(2).toString(), query.value(3).toString()};
     // A database cut short or corrupt fails part way: none of it counts.
-    return query.lastError().isValid() ? QList<GameRow>() : rows;
+    if (query.lastError().isValid())
+        return std::nullopt;
+    return rows;
 }
 
-QList<GameRow> installedGames(const QString &databaseFile) {
+// No database is no games; one that cannot be read now is none known.
+std::optional<QList<GameRow>> installedGames(const QString &databaseFile) {
     const QFileInfo info(databaseFile);
     if (!info.isFile() || info.size() > MaxDatabaseBytes)
-        return {};
+        return QList<GameRow>();
     const QString connection = uniqueConnectionName();
-    QList<GameRow> rows;
+    std::optional<QList<GameRow>> rows;
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         database.setDatabaseName(databaseFile);
@@ -145,11 +148,16 @@ Finds findsOf(const LutrisPlace &place, const GameRow &row) {
 
 } // namespace
 
-Finds findLutrisGames(const Places &places) {
+std::optional<Finds> findLutrisGames(const Places &places) {
     Finds finds;
-    for (const LutrisPlace &place : lutrisPlaces(places))
-        for (const GameRow &row : installedGames(place.data + QStringLiteral("/pga.db")))
+    for (const LutrisPlace &place : lutrisPlaces(places)) {
+        const std::optional<QList<GameRow>> rows =
+            installedGames(place.data + QStringLiteral("/pga.db"));
+        if (!rows)
+            return std::nullopt;
+        for (const GameRow &row : *rows)
             finds.append(findsOf(place, row));
+    }
     return finds;
 }
 

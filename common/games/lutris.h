@@ -2,6 +2,8 @@
 
 #include "common/games/found_game.h"
 
+#include <optional>
+
 namespace vorbix::games {
 
 // Lutris's installed Wine games (runner "wine"), with the Wine build and prefix of each,
@@ -9,6 +11,8 @@ namespace vorbix::games {
 // game's YAML, which wins where the two disagree; Lutris itself comes first, then its
 // Flatpak, and within each the games in the order Lutris added them. Each Wine game's
 // prefix is an owned folder, whether or not its executable is a known game.
-Finds findLutrisGames(const Places &places);
+//
+// Empty when a pga.db is there and cannot be read now (Lutris holds it while it writes).
+std::optional<Finds> findLutrisGames(const Places &places);
 
 } // namespace vorbix::games

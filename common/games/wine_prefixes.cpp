@@ -51,7 +51,6 @@ QList<Prefix> playOnLinuxPrefixes(const Places &places) {
 
 Prefix ownersPrefix(const OwnedFolder &owner) {
     Start start = owner.start;
-    start.way = Start::Way::Wine;
     if (start.winePrefix.isEmpty())
         start.winePrefix = owner.folder;
     return {owner.folder, owner.origin, start};

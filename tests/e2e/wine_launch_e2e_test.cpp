@@ -2,7 +2,7 @@
 // of its own and outside any, records its arguments, folder and prefix as it saw
 // them. One test clicks a join button of the real Vorbix; one uses Vorbix --join.
 
-#include "common/games/game_start.h"
+#include "common/games/game_records.h"
 #include "common/launcher.h"
 #include "common/program_file.h"
 #include "site/fake_home.h"
@@ -166,9 +166,9 @@ TEST_F(WineLaunchTest, LutrisGameStartsWithItsOwnWineBuildAndPrefix) {
     fake.layOutLutrisGame({"Unreal Tournament 2004", "unreal-tournament-2004-1", "wine",
                            SharedPrefix::path(), game, SharedPrefix::path(), "wine-wrapper"});
 
-    ProcessLauncher launcher({}, games::ownerPlanner([home] {
-                                 return games::Places{home, {}, {}};
-                             }));
+    games::GameRecords gameRecords(games::Places{home, {}, {}});
+    ProcessLauncher launcher(
+        {}, [&gameRecords](const QString &file) { return gameRecords.ownerOf(file); });
     EXPECT_EQ(launcher.LaunchExecutable(game, "ut.tarnhold.example:8778"), LaunchOutcome::Started);
 
     const std::vector<RecorderRecord> got = log.waitFor(1, 120000);

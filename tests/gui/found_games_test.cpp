@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 
 namespace vorbix::testing {
 namespace {
@@ -24,8 +25,11 @@ protected:
     TForm5 &window() { return *windows().settings; }
     QString field(int n) { return window().pathField(n)->text(); }
     QString origin(int n) { return window().originLabel(n)->toolTip(); }
+    // The search runs off the GUI thread; the fields fill when it ends.
     void showAndHide() {
+        QSignalSpy shown(&window(), &TForm5::foundGamesShown);
         window().show();
+        ASSERT_TRUE(shown.wait(10000));
         window().hide();
     }
 

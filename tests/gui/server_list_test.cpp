@@ -131,9 +131,9 @@ class RealLauncherFixture : public ClientFixture {
 protected:
     ClientServices clientServices() override {
         ClientServices services = ClientFixture::clientServices();
-        return ClientServices{services.site,      launcher,        services.browser,
-                              services.cuePlayer, services.beeper, services.webViews,
-                              services.gamePlaces};
+        return ClientServices{services.site,       launcher,        services.browser,
+                              services.cuePlayer,  services.beeper, services.webViews,
+                              services.gameRecords};
     }
 
     ProcessLauncher launcher{settings::currentWineCommand};

@@ -1,7 +1,9 @@
 // Stands in for a game or voice tool: appends what it was given as one JSON line
 // {"program": argv[0], "args": [...], "cwd": "...", "wineprefix": "...",
+//  "variables": {"STEAM_COMPAT_DATA_PATH": "...", ...},
 //  "descriptors": {"0": "/dev/pts/1", ...}} to the file named by VORBIX_RECORDER_LOG, then
-// exits. The descriptors are those it was started with, each with what it names.
+// exits. The variables are those of the names a launcher's way of starting may set that
+// are set; the descriptors are those it was started with, each with what it names.
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +37,16 @@ QJsonObject inheritedDescriptors() {
     return descriptors;
 }
 
+// The variables that the ways of starting a game set, besides WINEPREFIX.
+QJsonObject launcherVariables() {
+    QJsonObject variables;
+    for (const char *name : {"STEAM_COMPAT_DATA_PATH", "STEAM_COMPAT_CLIENT_INSTALL_PATH",
+                             "PROTONPATH", "GAMEID", "STORE", "WINEARCH", "WINEDLLOVERRIDES"})
+        if (qEnvironmentVariableIsSet(name))
+            variables.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
+    return variables;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -51,6 +63,7 @@ int main(int argc, char **argv) {
                              {"args", args},
                              {"cwd", QDir::currentPath()},
                              {"wineprefix", qEnvironmentVariable("WINEPREFIX")},
+                             {"variables", launcherVariables()},
                              {"descriptors", descriptors}};
 
     // One unbuffered append is one write, so records of several recorders never mix.

@@ -47,11 +47,12 @@ std::vector<RecorderRecord> RecorderLog::records() const {
         const QJsonObject object = QJsonDocument::fromJson(line).object();
         if (object.isEmpty())
             continue;
-        RecorderRecord record{object.value("program").toString(),
-                              {},
-                              object.value("cwd").toString(),
-                              object.value("wineprefix").toString(),
-                              {}};
+        RecorderRecord record{
+            object.value("program").toString(),    {}, object.value("cwd").toString(),
+            object.value("wineprefix").toString(), {}, {}};
+        const QJsonObject variables = object.value("variables").toObject();
+        for (auto variable = variables.begin(); variable != variables.end(); ++variable)
+            record.variables.insert(variable.key(), variable.value().toString());
         for (const QJsonValue &arg : object.value("args").toArray())
             record.args << arg.toString();
         const QJsonObject descriptors = object.value("descriptors").toObject();

@@ -17,8 +17,9 @@ struct RecorderRecord {
     QString program; // argv[0]
     QStringList args;
     QString cwd;
-    QString winePrefix;             // its WINEPREFIX, empty when unset
-    QMap<int, QString> descriptors; // those it was started with, and what each names
+    QString winePrefix;               // its WINEPREFIX, empty when unset
+    QMap<QString, QString> variables; // the launchers' variables that were set (recorder.cpp)
+    QMap<int, QString> descriptors;   // those it was started with, and what each names
 };
 
 // The file that vorbix_recorder appends its records to. Construct it, call

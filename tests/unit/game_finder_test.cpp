@@ -3,7 +3,6 @@
 // a chosen file.
 
 #include "common/games/game_finder.h"
-#include "common/games/game_start.h"
 #include "site/fake_home.h"
 
 #include <QTemporaryDir>
@@ -19,13 +18,29 @@ protected:
         ASSERT_TRUE(dir.isValid());
         testing::FakeHome(home).layOutEveryLauncher();
     }
+    // A start in words: variables, program (empty: the player's "wine"), the owner's words,
+    // the file for a Wine way.
+    static QString inWords(const Start &start, const QString &file) {
+        QStringList words;
+        for (const auto &[name, value] : start.environment)
+            words << name + "=" + value;
+        if (!start.winePrefix.isEmpty())
+            words << "WINEPREFIX=" + start.winePrefix;
+        const bool native = start.way == Start::Way::Native;
+        if (!native)
+            words << (start.program.isEmpty() ? QString("wine") : start.program);
+        words << start.words;
+        if (start.way != Start::Way::Steam)
+            words << file;
+        return (words << "<parameters>").join(' ');
+    }
     // A found game in words, the home shown as "~".
     QStringList shown(int field) const {
         QStringList lines;
         for (const FoundGame &game : found.forField(field))
             lines << QString(game.path).replace(home, "~") + " | " + game.origin.english + " | " +
                          game.origin.czech + " | " +
-                         describeStart(game.start, game.path).replace(home, "~");
+                         inWords(game.start, game.path).replace(home, "~");
         return lines;
     }
 
@@ -80,29 +95,28 @@ TEST_F(GameFinder, EveryFieldFromItsSourcesInTheirOrder) {
     EXPECT_EQ(shown(9), QStringList{});
 }
 
-// What a join asks: who owns the file the player chose, the innermost owner winning.
+// What a join asks: who starts the file the player chose. A file a source recorded as a
+// game starts as that source says; any other, as the innermost folder's owner starts it.
 TEST_F(GameFinder, TheOwnerOfAChosenFile) {
     struct Case {
         const char *file;
-        const char *owner; // the owned folder, "" for none
+        const char *owner; // its origin, "" for none
     };
     const Case cases[] = {
-        {"/.local/share/Steam/steamapps/common/Half-Life/hl_linux",
-         "/.local/share/Steam/steamapps/common/Half-Life"},
-        {"/.steam/steam/steamapps/common/Half-Life/hl_linux",
-         "/.local/share/Steam/steamapps/common/Half-Life"},
-        {"/Games/unreal-tournament-2004/drive_c/Other/game.exe", "/Games/unreal-tournament-2004"},
+        {"/.local/share/Steam/steamapps/common/Half-Life/hl_linux", "Steam"},
+        {"/.steam/steam/steamapps/common/Half-Life/hl_linux", "Steam"},
+        {"/Games/unreal-tournament-2004/drive_c/Other/game.exe", "Lutris: Unreal Tournament 2004"},
         {"/Games/Heroic/Prefixes/default/Unreal Tournament GOTY/pfx/drive_c/x.exe",
-         "/Games/Heroic/Prefixes/default/Unreal Tournament GOTY/pfx"},
-        {"/.wine/drive_c/Hry/Aliens vs. Predator 2/lithtech.exe", ""},
+         "Heroic: Unreal Tournament"},
+        {"/.wine/drive_c/Hry/Aliens vs. Predator 2/lithtech.exe", "Wine prefix ~/.wine"},
+        {"/.wine/drive_c/Hry/other.exe", ""},
         {"/.local/share/Steam/steamapps/common/Unreal Tournament/System/UnrealTournament.exe", ""},
         {"/.local/share/Steam/steamapps/common/Half-Life2/hl2.exe", ""},
     };
+    found = findGames({home, {}, {}});
     for (const Case &c : cases) {
-        const std::optional<OwnedFolder> owner = findOwnerOf(home + c.file, {home, {}, {}});
-        EXPECT_EQ((owner ? owner->folder : QString()).toStdString(),
-                  (*c.owner ? home + c.owner : QString()).toStdString())
-            << c.file;
+        const std::optional<Owner> owner = found.ownerOf(home + c.file);
+        EXPECT_EQ((owner ? owner->origin.english : QString()).toStdString(), c.owner) << c.file;
     }
 }
 

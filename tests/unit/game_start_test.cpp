@@ -1,7 +1,9 @@
 // Found games start the way their owners start them: real processes, with the recorder
 // standing in for Steam, Flatpak, Snap, an owner's Wine build and a native game.
 
-#include "common/games/game_start.h"
+#include "common/games/game_plan.h"
+#include "common/games/game_records.h"
+#include "common/launcher.h"
 #include "site/fake_home.h"
 #include "tests/support/recorder_log.h"
 
@@ -44,11 +46,7 @@ protected:
 
     // The one record of a join of file through start.
     RecorderRecord joined(const Start &start, const QString &file, const QString &parameters) {
-        ProcessLauncher launcher({},
-                                 [&](const QString &owned, const QString &words,
-                                     const QString &wine) -> std::optional<LaunchPlan> {
-                                     return planStart(start, owned, words, wine);
-                                 });
+        ProcessLauncher launcher({}, [&](const QString &) { return Owner{{}, start}; });
         EXPECT_EQ(launcher.LaunchExecutable(file, parameters), LaunchOutcome::Started);
         const std::vector<RecorderRecord> records = log.waitFor(1);
         return records.empty() ? RecorderRecord{} : records.front();
@@ -105,7 +103,8 @@ TEST_F(GameStart, AJoinedFileThatSteamOwnsStartsThroughSteam) {
     const QString home = at("home");
     testing::FakeHome(home).layOutSteam();
     installRecorder(at("bin/steam"));
-    ProcessLauncher launcher({}, ownerPlanner([home] { return Places{home, {}, {}}; }));
+    GameRecords gameRecords(Places{home, {}, {}});
+    ProcessLauncher launcher({}, [&](const QString &file) { return gameRecords.ownerOf(file); });
 
     ASSERT_EQ(launcher.LaunchExecutable(
                   home + "/Disks/Games/SteamLibrary/steamapps/common/Call of Duty 2/CoD2MP_s.exe",
@@ -119,16 +118,16 @@ TEST_F(GameStart, AJoinedFileThatSteamOwnsStartsThroughSteam) {
 
     // Steam's record says Unreal Tournament still needs an update: Steam owns nothing
     // there, and the file starts as any Windows program would.
-    EXPECT_FALSE(findOwnerOf(home + "/.local/share/Steam/steamapps/common/Unreal Tournament/"
-                                    "System/UnrealTournament.exe",
-                             Places{home, {}, {}}));
+    EXPECT_FALSE(gameRecords.ownerOf(home + "/.local/share/Steam/steamapps/common/Unreal "
+                                            "Tournament/System/UnrealTournament.exe"));
 }
 
 TEST_F(GameStart, WithoutSteamTheJoinSaysSo) {
     const QString game = at("Steam/steamapps/common/Call of Duty 2/CoD2MP_s.exe");
     writeFile(game, "MZ");
-    const LaunchPlan plan = planStart({Start::Way::Steam, "steam", {"-applaunch", "2630"}, {}, {}},
-                                      game, "+connect h:1", QString());
+    const LaunchPlan plan =
+        planOwnedStart({Start::Way::Steam, "steam", {"-applaunch", "2630"}, {}, {}}, game,
+                       {"+connect", "h:1"}, {});
     EXPECT_EQ(plan.outcome, LaunchOutcome::SteamMissing);
     EXPECT_EQ(launchReason(plan.outcome).english,
               "The game is in a Steam library, and Steam was not found. Install Steam or choose "
@@ -161,12 +160,12 @@ TEST_F(GameStart, AWineGameWithoutABuildOfItsOwnTakesThePlayersWine) {
     installRecorder(at("opt/wine-staging/bin/wine"));
     const QString game = at("Bottles/Games/drive_c/AvP2/lithtech.exe");
     writeFile(game, "MZ");
-    const LaunchPlan plan = planStart({Start::Way::Wine,
-                                       {},
-                                       {},
-                                       at("Bottles/Games"),
-                                       {{"STEAM_COMPAT_DATA_PATH", at("Bottles")}}},
-                                      game, "+gsa 1", at("opt/wine-staging/bin/wine"));
+    const LaunchPlan plan = planOwnedStart({Start::Way::Wine,
+                                            {},
+                                            {},
+                                            at("Bottles/Games"),
+                                            {{"STEAM_COMPAT_DATA_PATH", at("Bottles")}}},
+                                           game, {"+gsa", "1"}, at("opt/wine-staging/bin/wine"));
     ASSERT_EQ(plan.outcome, LaunchOutcome::Started);
     EXPECT_EQ(plan.program, at("opt/wine-staging/bin/wine"));
     EXPECT_EQ(plan.arguments, QStringList({game, "+gsa", "1"}));
@@ -175,8 +174,9 @@ TEST_F(GameStart, AWineGameWithoutABuildOfItsOwnTakesThePlayersWine) {
     EXPECT_EQ(plan.environment, environment);
     EXPECT_TRUE(plan.throughWine);
 
-    EXPECT_EQ(planStart({Start::Way::Wine, at("gone/bin/wine"), {}, {}, {}}, game, "", {}).outcome,
-              LaunchOutcome::WineMissing);
+    EXPECT_EQ(
+        planOwnedStart({Start::Way::Wine, at("gone/bin/wine"), {}, {}, {}}, game, {}, {}).outcome,
+        LaunchOutcome::WineMissing);
 }
 
 TEST_F(GameStart, NativeBuildsStartDirectlyInTheirOwnFolder) {
@@ -188,34 +188,104 @@ TEST_F(GameStart, NativeBuildsStartDirectlyInTheirOwnFolder) {
     EXPECT_EQ(record.cwd, at("OldUnreal/UT2004/System"));
 
     writeFile(at("OldUnreal/UT/System64/ut-bin-amd64"), "not executable");
-    EXPECT_EQ(planStart({}, at("OldUnreal/UT/System64/ut-bin-amd64"), "", {}).outcome,
+    EXPECT_EQ(planOwnedStart({}, at("OldUnreal/UT/System64/ut-bin-amd64"), {}, {}).outcome,
               LaunchOutcome::NotExecutable);
 }
 
-TEST(DescribeStart, InWordsAsAPlayerWouldTypeIt) {
+// Proton's own script, "run" before the game's file, and Steam's two variables; umu-run
+// with the Proton build in PROTONPATH. Both bring their own 32-bit Wine.
+TEST_F(GameStart, ProtonAndUmuGamesStartWithTheirOwnersBuildAndVariables) {
+    const QString prefix = at("Prefixes/ut");
+    const QString game = at("Games/UT/System/UnrealTournament.exe");
+    writeFile(game, "MZ");
+    const QString proton = at("tools/proton/GE-Proton8-26/proton");
+    installRecorder(proton);
+    RecorderRecord record = joined({Start::Way::Proton,
+                                    proton,
+                                    {"run"},
+                                    prefix + "/pfx",
+                                    {{"STEAM_COMPAT_DATA_PATH", prefix},
+                                     {"STEAM_COMPAT_CLIENT_INSTALL_PATH", at(".steam/steam")}}},
+                                   game, "ut.tarnhold.example:7777");
+    EXPECT_EQ(record.program, proton);
+    EXPECT_EQ(record.args, QStringList({"run", game, "ut.tarnhold.example:7777"}));
+    EXPECT_EQ(record.cwd, at("Games/UT/System"));
+    EXPECT_EQ(record.winePrefix, prefix + "/pfx");
+    const QMap<QString, QString> steamVariables{
+        {"STEAM_COMPAT_DATA_PATH", prefix},
+        {"STEAM_COMPAT_CLIENT_INSTALL_PATH", at(".steam/steam")}};
+    EXPECT_EQ(record.variables, steamVariables);
+
+    QFile::remove(log.path());
+    const QString umu = at("lutris/runtime/umu/umu-run");
+    installRecorder(umu);
+    record = joined(
+        {Start::Way::Umu,
+         umu,
+         {},
+         prefix,
+         {{"GAMEID", "umu-default"}, {"PROTONPATH", at("lutris/runners/proton/GE-Proton9-20")}}},
+        game, "ut.tarnhold.example:7777");
+    EXPECT_EQ(record.program, umu);
+    EXPECT_EQ(record.args, QStringList({game, "ut.tarnhold.example:7777"}));
+    EXPECT_EQ(record.winePrefix, prefix);
+    const QMap<QString, QString> umuVariables{
+        {"GAMEID", "umu-default"}, {"PROTONPATH", at("lutris/runners/proton/GE-Proton9-20")}};
+    EXPECT_EQ(record.variables, umuVariables);
+}
+
+// An owner whose way cannot be taken here says so, naming what is missing, and never falls
+// back to another Wine.
+TEST_F(GameStart, AnOwnersMissingBuildIsToldNotReplaced) {
+    const QString game = at("Games/UT/System/UnrealTournament.exe");
+    writeFile(game, "MZ");
+    const LaunchPlan unavailable = planOwnedStart(
+        {Start::Way::Unavailable, {}, {}, {}, {}, "Lutris's default: GE-Proton through umu-run"},
+        game, {}, {});
+    EXPECT_EQ(unavailable.outcome, LaunchOutcome::OwnersWineMissing);
+    EXPECT_EQ(unavailable.missing, "Lutris's default: GE-Proton through umu-run");
+    EXPECT_TRUE(unavailable.program.isEmpty());
+    const LaunchPlan gone = planOwnedStart(
+        {Start::Way::Proton, at("gone/proton"), {"run"}, at("p/pfx"), {}}, game, {}, {});
+    EXPECT_EQ(gone.outcome, LaunchOutcome::OwnersWineMissing);
+    EXPECT_EQ(gone.missing, at("gone/proton"));
+}
+
+// The plan as one line a shell takes as it is: what needs quoting is quoted.
+TEST(ShellCommand, APlanAsAShellLine) {
     struct Case {
-        Start start;
-        const char *file;
-        const char *words;
+        LaunchPlan plan;
+        const char *line;
+    };
+    const auto plan = [](QString program, QStringList arguments, QString folder,
+                         QString prefix = {}, QList<QPair<QString, QString>> environment = {}) {
+        LaunchPlan made;
+        made.program = std::move(program);
+        made.arguments = std::move(arguments);
+        made.workingFolder = std::move(folder);
+        made.winePrefix = std::move(prefix);
+        made.environment = std::move(environment);
+        return made;
     };
     const Case cases[] = {
-        {{Start::Way::Steam, "steam", {"-applaunch", "10"}, {}, {}},
-         "/s/hl_linux",
-         "steam -applaunch 10 <parameters>"},
-        {{Start::Way::Wine, "/l/wine", {}, "/g/ut", {}},
-         "/g/ut/drive_c/UT2004.exe",
-         "WINEPREFIX=/g/ut /l/wine /g/ut/drive_c/UT2004.exe <parameters>"},
-        {{Start::Way::Wine, "/h/proton", {"run"}, "/p/pfx", {{"STEAM_COMPAT_DATA_PATH", "/p"}}},
-         "/p/pfx/drive_c/CoDMP.exe",
-         "STEAM_COMPAT_DATA_PATH=/p WINEPREFIX=/p/pfx /h/proton run /p/pfx/drive_c/CoDMP.exe "
-         "<parameters>"},
-        {{Start::Way::Wine, {}, {}, "/h/.wine", {}},
-         "/h/.wine/drive_c/AvP2/lithtech.exe",
-         "WINEPREFIX=/h/.wine wine /h/.wine/drive_c/AvP2/lithtech.exe <parameters>"},
-        {{}, "/h/ut/System/UT2004", "/h/ut/System/UT2004 <parameters>"},
+        {plan("/usr/bin/steam", {"-applaunch", "10", "-game", "cstrike", "+connect", "h:27015"},
+              "/s/Half-Life/"),
+         "(cd /s/Half-Life/ && /usr/bin/steam -applaunch 10 -game cstrike +connect h:27015)"},
+        {plan("/usr/bin/wine",
+              {"/h/.wine/drive_c/Program Files (x86)/CoD/CoDMP.exe", "+connect", "h:1"},
+              "/h/.wine/drive_c/Program Files (x86)/CoD/", "/h/.wine"),
+         "(cd '/h/.wine/drive_c/Program Files (x86)/CoD/' && WINEPREFIX=/h/.wine /usr/bin/wine "
+         "'/h/.wine/drive_c/Program Files (x86)/CoD/CoDMP.exe' +connect h:1)"},
+        {plan("/h/proton", {"run", "/g/UT/System/UnrealTournament.exe", "ut:7777"}, "/g/UT/System/",
+              "/p/Unreal Tournament/pfx", {{"STEAM_COMPAT_DATA_PATH", "/p/Unreal Tournament"}}),
+         "(cd /g/UT/System/ && WINEPREFIX='/p/Unreal Tournament/pfx' "
+         "STEAM_COMPAT_DATA_PATH='/p/Unreal Tournament' /h/proton run "
+         "/g/UT/System/UnrealTournament.exe ut:7777)"},
+        {plan("/g/ut2004", {"+password", "it's", "$HOME", "a;b", ""}, ""),
+         "/g/ut2004 +password 'it'\\''s' '$HOME' 'a;b' ''"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(describeStart(c.start, c.file), c.words);
+        EXPECT_EQ(shellCommand(c.plan), c.line);
 }
 
 } // namespace

@@ -91,7 +91,7 @@ QString homeRelative(const QString &path) {
 QList<HeroicCase> heroicCases() {
     const Start wine{Start::Way::Wine, geWine, {}, prefix, {}};
     const Start proton{
-        Start::Way::Wine,
+        Start::Way::Proton,
         geProton,
         {"run"},
         QString(prefix) + "/pfx",

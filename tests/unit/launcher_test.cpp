@@ -255,7 +255,7 @@ TEST_P(PlanTest, StartsAsThePlatformOpensTheFile) {
     for (const QString &argument : c.arguments)
         arguments << QString(argument).replace('%', dir.path());
 
-    const LaunchPlan plan = planLaunch(expand(c.path), "+connect h:1", expand(c.wine));
+    const LaunchPlan plan = games::planLaunch(expand(c.path), "+connect h:1", expand(c.wine));
 
     EXPECT_EQ(plan.outcome, c.outcome);
     EXPECT_EQ(plan.program, expand(c.program));

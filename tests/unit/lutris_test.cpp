@@ -255,7 +255,7 @@ TEST(LutrisGames, EachInstallIsFoundAsLutrisStartsIt) {
         SCOPED_TRACE(game.what);
         const FakeLauncherHome home;
         layOut(home, game);
-        const Finds finds = findLutrisGames(home.places());
+        const Finds finds = findLutrisGames(home.places()).value_or(Finds{});
         EXPECT_EQ(finds.games, home.expanded(game.games));
         EXPECT_EQ(finds.folders, home.expanded(game.folders));
     }
@@ -277,7 +277,7 @@ TEST(LutrisGames, LutrisItselfBeforeItsFlatpakAndGamesInTheirOrder) {
     home.writeWindowsProgram(homeRelative(ut2004Exe));
     home.writeWindowsProgram("Games/ut2004-b/drive_c/UT2004/System/UT2004.exe");
 
-    const Finds finds = findLutrisGames(home.places());
+    const Finds finds = findLutrisGames(home.places()).value_or(Finds{});
     const QList<FoundGame> expected{
         {8, ut2004Exe, ut2004Origin, wineStart({}, ut2004Prefix)},
         {8,
@@ -393,9 +393,9 @@ TEST(LutrisGames, HostileRecordsGiveNothing) {
         SCOPED_TRACE(hostile.what);
         const FakeLauncherHome home;
         layOutWorkingInstall(home);
-        ASSERT_EQ(findLutrisGames(home.places()).games.size(), 1);
+        ASSERT_EQ(findLutrisGames(home.places()).value_or(Finds{}).games.size(), 1);
         hostile.spoil(home);
-        const Finds finds = findLutrisGames(home.places());
+        const Finds finds = findLutrisGames(home.places()).value_or(Finds{});
         EXPECT_EQ(finds.games, QList<FoundGame>());
         EXPECT_EQ(finds.folders, QList<OwnedFolder>());
     }
@@ -408,7 +408,7 @@ TEST(LutrisGames, AnUnreadableDatabaseGivesNothing) {
     const FakeLauncherHome home;
     layOutWorkingInstall(home);
     QFile(home.path(lutrisData + "/pga.db")).setPermissions({});
-    EXPECT_EQ(findLutrisGames(home.places()).games, QList<FoundGame>());
+    EXPECT_EQ(findLutrisGames(home.places()).value_or(Finds{}).games, QList<FoundGame>());
 }
 
 // Another program holds the database locked, as Lutris does while it writes: the
@@ -423,12 +423,12 @@ TEST(LutrisGames, ALockedDatabaseGivesNothingUntilItIsReleased) {
     while (!holder.readAllStandardOutput().contains("held"))
         ASSERT_TRUE(holder.waitForReadyRead(10000));
 
-    EXPECT_EQ(findLutrisGames(home.places()).games, QList<FoundGame>());
+    EXPECT_EQ(findLutrisGames(home.places()).value_or(Finds{}).games, QList<FoundGame>());
 
     holder.write("COMMIT;\n.quit\n");
     holder.closeWriteChannel();
     ASSERT_TRUE(holder.waitForFinished());
-    EXPECT_EQ(findLutrisGames(home.places()).games.size(), 1);
+    EXPECT_EQ(findLutrisGames(home.places()).value_or(Finds{}).games.size(), 1);
 }
 
 } // namespace

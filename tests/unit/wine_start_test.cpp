@@ -111,11 +111,11 @@ TEST_F(DrivePathInPrefix, PlanRunsTheGameInThePlayersPrefix) {
     writeFile(home.filePath("bin/wine"), "#!/bin/sh\n", true);
 
     const LaunchPlan plan =
-        planLaunch("C:\\HRY\\Call of Duty 2\\CoD2MP_s.exe", "+connect cod2.tarnhold.example:28960",
-                   home.filePath("bin/wine"));
-    const LaunchPlan noDrive = planLaunch("F:\\CoD2MP_s.exe", "", home.filePath("bin/wine"));
+        games::planLaunch("C:\\HRY\\Call of Duty 2\\CoD2MP_s.exe",
+                          "+connect cod2.tarnhold.example:28960", home.filePath("bin/wine"));
+    const LaunchPlan noDrive = games::planLaunch("F:\\CoD2MP_s.exe", "", home.filePath("bin/wine"));
     const LaunchPlan missing =
-        planLaunch("C:\\Hry\\CoD4\\iw3mp.exe", "", home.filePath("bin/wine"));
+        games::planLaunch("C:\\Hry\\CoD4\\iw3mp.exe", "", home.filePath("bin/wine"));
     qputenv("WINEPREFIX", saved);
 
     EXPECT_EQ(plan.outcome, LaunchOutcome::Started);
@@ -225,7 +225,7 @@ TEST(WineSupport, PlanRefusesA32BitGameBeforeTheStart) {
     writeFile(dir.filePath("wine-elsewhere"), "#!/bin/sh\n", true);
 
     const auto outcome = [&](const char *game, const char *wine) {
-        return planLaunch(dir.filePath(game), "", dir.filePath(wine)).outcome;
+        return games::planLaunch(dir.filePath(game), "", dir.filePath(wine)).outcome;
     };
     EXPECT_EQ(outcome("games/hl.exe", "wine"), LaunchOutcome::NeedsWine32);
     EXPECT_EQ(outcome("games/ut2004.exe", "wine"), LaunchOutcome::Started);

@@ -58,7 +58,7 @@ SiteConfig RecordingServices::testSite() {
 }
 
 ClientServices RecordingServices::services(const SiteConfig &site) {
-    return ClientServices{site, launcher, browser, cues, beeper, webViews, {home.path(), {}, {}}};
+    return ClientServices{site, launcher, browser, cues, beeper, webViews, gameRecords};
 }
 
 } // namespace vorbix::testing

@@ -114,6 +114,7 @@ struct RecordingServices {
     // A home of the test's own, empty unless a test lays games out in it: no test
     // reads the real home's launchers.
     QTemporaryDir home;
+    games::GameRecords gameRecords{games::Places{home.path(), {}, {}}};
 
     static SiteConfig testSite();
     ClientServices services(const SiteConfig &site = testSite());
