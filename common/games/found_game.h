@@ -33,7 +33,7 @@ struct Start {
     QStringList words;
     QString winePrefix;                         // Wine, Proton, Umu: the prefix the game runs in
     QList<QPair<QString, QString>> environment; // further variables the owner sets
-    QString missing; // Unavailable: what the owner would start it with, in words
+    QString missing = {}; // Unavailable: what the owner would start it with, in words
 
     bool operator==(const Start &) const = default;
 };
@@ -78,16 +78,21 @@ struct Finds {
     }
 };
 
-// Where the player's launchers keep their records: the home folder, the WINEPREFIX
-// variable and the system-wide folders (/opt, /var/lib/flatpak). Tests lay out a home
-// and a system root of their own.
+// Where the player's launchers keep their records: the home folder, the XDG base
+// folders they follow, the WINEPREFIX variable and the system-wide folders (/opt,
+// /var/lib/flatpak). Tests lay out a home and a system root of their own.
 struct Places {
-    QString home;       // absolute, without a trailing separator
-    QString winePrefix; // WINEPREFIX, empty when unset
-    QString systemRoot; // "/" for this computer; empty: no system-wide folder is read
+    QString home;            // absolute, without a trailing separator
+    QString winePrefix;      // WINEPREFIX, empty when unset
+    QString systemRoot;      // "/" for this computer; empty: no system-wide folder is read
+    QString dataHome = {};   // XDG_DATA_HOME; empty: ~/.local/share
+    QString configHome = {}; // XDG_CONFIG_HOME; empty: ~/.config
 
     static Places ofThisUser();
     QString inHome(const QString &relative) const { return home + QLatin1Char('/') + relative; }
+    // Below the XDG data and config folders, as the launchers that follow them read.
+    QString inData(const QString &relative) const;
+    QString inConfig(const QString &relative) const;
     // Empty when systemRoot is.
     QString inSystem(const QString &absolute) const {
         return systemRoot.isEmpty() ? QString() : QDir::cleanPath(systemRoot + absolute);
