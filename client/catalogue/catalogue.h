@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/games/known_games.h"
 #include "common/site_config.h"
 #include "query/round.h"
 
@@ -17,14 +18,6 @@ namespace vorbix::catalogue {
 enum class Host { CsA, CsB, Cod, Cod2, Avp, Unreal };
 
 QString hostName(const SiteConfig &site, Host host);
-
-// A game's way of naming the server on its command line.
-enum class ParameterForm {
-    CounterStrike, // "-game cstrike +connect host:port"
-    Connect,       // "+connect host:port"
-    Avp2,          // host and port as two switches behind the command file
-    HostPort,      // "host:port" and nothing else
-};
 
 struct GroupHeading {
     const char *label; // a bold label above the group's rows
@@ -58,15 +51,14 @@ struct ServerRow {
     const char *closeIcon;
     QRect addressRect;
 
-    const char *executableField; // path field of the settings window
-    ParameterForm form;
+    int field; // the settings window's path field of its game (games::field), which also
+               // gives the parameter form and the cue
     Host host;
     int port;
     // Where and how the server answers status queries: on the game port, except
     // the Unreal games, which answer on the game port + 1.
     quint16 queryPort;
     query::Protocol protocol;
-    const char *cue;
 };
 
 struct VoiceTool {
@@ -76,7 +68,7 @@ struct VoiceTool {
     QRect rect;
     const char *picture;          // resource of the base image
     const char *highlightPicture; // resource of the highlight image
-    const char *executableField;
+    int field;                    // its path field (games::field)
 };
 
 inline constexpr QSize JoinButtonSize{93, 21};
@@ -98,9 +90,8 @@ QString address(const ServerRow &row, const SiteConfig &site);
 query::Target queryTarget(const ServerRow &row, const SiteConfig &site);
 QList<query::Target> queryTargets(const SiteConfig &site);
 
-// n of a path field's layout name StaticTextn, the number every reader of the settings
-// window's path fields goes by; 0 for any other name.
-int pathFieldNumber(const char *executableField);
+// The cue of a join of the row: its game's.
+const char *cue(const ServerRow &row);
 
 inline bool hasPassword(const ServerRow &row) {
     return row.passwordBox[0] != '\0';

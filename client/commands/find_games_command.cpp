@@ -46,7 +46,7 @@ struct FieldJoin {
 
 FieldJoin joinOf(int field, const SiteConfig &site) {
     for (const catalogue::ServerRow &row : catalogue::rows())
-        if (catalogue::pathFieldNumber(row.executableField) == field)
+        if (row.field == field)
             return {QString::fromUtf8(row.caption), catalogue::parameterString(row, site, {})};
     return {};
 }
@@ -105,15 +105,15 @@ QJsonObject installJson(const games::FoundGame &install, const Planner &planner)
 
 QByteArray asJson(const games::FoundGames &found, const Planner &planner) {
     QJsonArray fields;
-    for (const settings::PathKey &key : settings::PathKeys) {
+    for (const games::PathField &field : games::pathFields()) {
         QJsonArray installs;
-        for (const games::FoundGame &install : found.forField(key.field))
+        for (const games::FoundGame &install : found.forField(field.n))
             installs << installJson(install, planner);
-        const FieldJoin join = planner.join(key.field);
+        const FieldJoin join = planner.join(field.n);
         fields << QJsonObject{
-            {QStringLiteral("field"), QStringLiteral("StaticText%1").arg(key.field)},
-            {QStringLiteral("key"), QString::fromLatin1(key.key)},
-            {QStringLiteral("title"), games::fieldTitle(key.field)},
+            {QStringLiteral("field"), QStringLiteral("StaticText%1").arg(field.n)},
+            {QStringLiteral("key"), QString::fromLatin1(field.settingsKey)},
+            {QStringLiteral("title"), field.title},
             {QStringLiteral("joins"), join.row.isEmpty() ? QJsonValue() : QJsonValue(join.row)},
             {QStringLiteral("parameters"), join.parameters},
             {QStringLiteral("installs"), installs}};
@@ -125,10 +125,9 @@ QByteArray asJson(const games::FoundGames &found, const Planner &planner) {
 // join runs (the field's first row), as a shell would take it.
 QByteArray asText(const games::FoundGames &found, const Planner &planner) {
     QString text;
-    for (const settings::PathKey &key : settings::PathKeys) {
-        const QList<games::FoundGame> installs = found.forField(key.field);
-        text += QStringLiteral("%1 (%2): ")
-                    .arg(games::fieldTitle(key.field), QString::fromLatin1(key.key));
+    for (const games::PathField &field : games::pathFields()) {
+        const QList<games::FoundGame> installs = found.forField(field.n);
+        text += QStringLiteral("%1 (%2): ").arg(field.title, QString::fromLatin1(field.settingsKey));
         if (installs.isEmpty()) {
             text += QStringLiteral("not found\n");
             continue;

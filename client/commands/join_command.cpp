@@ -33,12 +33,7 @@ void say(const QString &text) {
 
 // The path that the row's path field shows after the start-up load.
 QString executablePath(const catalogue::ServerRow &row) {
-    const int field = catalogue::pathFieldNumber(row.executableField);
-    const settings::Store store(AppFolder::file(settings::File));
-    for (const settings::PathKey &key : settings::PathKeys)
-        if (key.field == field)
-            return store.readPath(key);
-    return settings::Placeholder;
+    return settings::Store(AppFolder::file(settings::File)).readPath(games::pathField(row.field));
 }
 
 // Said on standard error and, for a start from the desktop's menu, on the desktop.

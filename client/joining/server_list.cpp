@@ -158,16 +158,15 @@ void ServerList::raiseAddressPanels() {
         control<QFrame>(row.addressPanel)->raise();
 }
 
-QString ServerList::executablePath(const char *field) const {
-    const int n = catalogue::pathFieldNumber(field);
-    return n != 0 ? client_.windows().settings->pathField(n)->text() : QString();
+QString ServerList::executablePath(int field) const {
+    return client_.windows().settings->pathField(field)->text();
 }
 
 LaunchOutcome ServerList::JoinServer(const ServerRow &row, const std::optional<QString> &password,
                                      EarlyEndHandler onEarlyEnd) {
     traceEvent("join-click");
-    client_.PlaySoundCue(name(row.cue));
-    const QString path = executablePath(row.executableField);
+    client_.PlaySoundCue(name(catalogue::cue(row)));
+    const QString path = executablePath(row.field);
     const QString boxText =
         catalogue::hasPassword(row) ? control<QLineEdit>(row.passwordBox)->text() : QString();
     const JoinId join = ++lastJoin_;
@@ -208,7 +207,7 @@ void ServerList::joinEndedEarly(JoinId join, const ServerRow &row, const QString
 
 void ServerList::launchVoiceTool(const VoiceTool &tool) {
     host_.pressCue();
-    const QString path = executablePath(tool.executableField);
+    const QString path = executablePath(tool.field);
     const LaunchOutcome outcome = client_.services().launcher.LaunchExecutable(
         path, QString(), [this, path](const EarlyEnd &end) {
             if (end.failed())

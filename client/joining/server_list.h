@@ -76,7 +76,7 @@ private:
     void setJoinButtonsEnabled(bool enabled);
     void joinEndedEarly(JoinId join, const catalogue::ServerRow &row, const QString &path,
                         const EarlyEnd &end);
-    QString executablePath(const char *field) const;
+    QString executablePath(int field) const;
     template <class T> T *control(const char *name) const {
         return window_.findChild<T *>(QString::fromLatin1(name));
     }

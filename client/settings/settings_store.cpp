@@ -20,8 +20,8 @@ QString currentWineCommand() {
 Store::Store(QString path)
     : path_(std::move(path)) {}
 
-QString Store::readPath(const PathKey &key) const {
-    return IniFile(path_).read(PathSection, QString::fromLatin1(key.key), Placeholder);
+QString Store::readPath(const games::PathField &field) const {
+    return IniFile(path_).read(PathSection, QString::fromLatin1(field.settingsKey), Placeholder);
 }
 
 bool Store::soundsOn() const {
@@ -46,8 +46,10 @@ QString Store::wineCommand() const {
 
 void Store::save(const Values &values) const {
     const IniFile file(path_);
-    for (std::size_t i = 0; i < PathKeys.size(); ++i)
-        file.write(PathSection, QString::fromLatin1(PathKeys[i].key), values.paths[i]);
+    const QList<games::PathField> &fields = games::pathFields();
+    for (std::size_t i = 0; i < PathCount; ++i)
+        file.write(PathSection, QString::fromLatin1(fields[qsizetype(i)].settingsKey),
+                   values.paths[i]);
     file.write(SoundsSection, EnabledKey, optionValue(values.sounds));
     file.write(TransparencySection, EnabledKey, optionValue(values.transparency));
     file.write(PathSection, FirstKey, False);

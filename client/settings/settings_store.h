@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/games/known_games.h"
 #include "common/launcher.h"
 
 #include <QString>
@@ -25,23 +26,10 @@ inline const QString WineCommandKey = QStringLiteral("command");
 // The caption of a path field whose path was never chosen.
 inline const QString Placeholder = PathPlaceholder;
 
-struct PathKey {
-    const char *key;
-    int field; // n of the settings window's StaticTextn
-};
-
-// In the order of the load and of the save; the first four are read before the
-// progress step between them.
-inline constexpr std::array<PathKey, 9> PathKeys{{{"csloc", 1},
-                                                  {"codloc", 2},
-                                                  {"cod210loc", 3},
-                                                  {"cod213loc", 4},
-                                                  {"avploc", 5},
-                                                  {"vnt", 6},
-                                                  {"ts", 9},
-                                                  {"ut", 7},
-                                                  {"ut2004", 8}}};
-inline constexpr int PathsBeforeProgressStep = 4;
+// The path keys are those of games::pathFields(), in its order (the order of the load and
+// of the save); the first four are read before the progress step between them.
+inline constexpr std::size_t PathCount = 9;
+inline constexpr std::size_t PathsBeforeProgressStep = 4;
 
 // An option is off only when stored as exactly "0".
 inline bool optionOn(const QString &stored) {
@@ -51,9 +39,9 @@ inline QString optionValue(bool on) {
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-// What the save writes; paths indexed like PathKeys.
+// What the save writes; paths indexed like games::pathFields().
 struct Values {
-    std::array<QString, PathKeys.size()> paths;
+    std::array<QString, PathCount> paths;
     bool sounds = true;
     bool transparency = true;
 };
@@ -66,7 +54,7 @@ class Store {
 public:
     explicit Store(QString path);
 
-    QString readPath(const PathKey &key) const;
+    QString readPath(const games::PathField &field) const;
     bool soundsOn() const;
     bool transparencyOn() const;
     // "true" until the settings have been saved once.

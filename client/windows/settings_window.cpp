@@ -363,10 +363,11 @@ void TForm5::showEndOfPath(QLabel *field) {
 
 void TForm5::loadFromFile(const std::function<void()> &afterFirstFourPaths) {
     const settings::Store store(AppFolder::file(settings::File));
-    for (std::size_t i = 0; i < settings::PathKeys.size(); ++i) {
-        if (i == settings::PathsBeforeProgressStep)
+    const QList<games::PathField> &fields = games::pathFields();
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i == qsizetype(settings::PathsBeforeProgressStep))
             afterFirstFourPaths();
-        pathField(settings::PathKeys[i].field)->setText(store.readPath(settings::PathKeys[i]));
+        pathField(fields[i].n)->setText(store.readPath(fields[i]));
     }
     CheckBox1->setChecked(store.soundsOn());
     const bool transparency = store.transparencyOn();
@@ -376,8 +377,9 @@ void TForm5::loadFromFile(const std::function<void()> &afterFirstFourPaths) {
 
 void TForm5::Image1Click() {
     settings::Values values;
-    for (std::size_t i = 0; i < settings::PathKeys.size(); ++i)
-        values.paths[i] = pathField(settings::PathKeys[i].field)->text();
+    const QList<games::PathField> &fields = games::pathFields();
+    for (std::size_t i = 0; i < settings::PathCount; ++i)
+        values.paths[i] = pathField(fields[qsizetype(i)].n)->text();
     values.sounds = CheckBox1->isChecked();
     values.transparency = CheckBox2->isChecked();
     applyTransparency(client_, values.transparency);

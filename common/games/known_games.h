@@ -26,7 +26,17 @@ struct RegistryPlace {
     QString value;
 };
 
-// What the client knows of each game and voice tool it can find.
+// How a game takes the server it joins on its command line.
+enum class ParameterForm {
+    None,          // a voice tool: nothing is passed
+    CounterStrike, // "-game cstrike +connect host:port"
+    Connect,       // "+connect host:port"
+    Avp2,          // host and port as two switches behind the command file
+    HostPort,      // "host:port" and nothing else
+};
+
+// What the client knows of each game and voice tool: how it is found, how its rows pass
+// their server, and the cue of a join.
 struct KnownGame {
     QString title;
     // The path field it fills; Call of Duty 2 fills CallOfDuty2v10 or CallOfDuty2v13
@@ -39,10 +49,24 @@ struct KnownGame {
     QStringList windowsExecutables;
     QStringList nativeExecutables;
     QList<RegistryPlace> registry;
+    ParameterForm form = ParameterForm::None;
+    const char *cue = ""; // a join's cue; the voice tools play the press cue of their icon
+};
+
+// One path field of the settings window: the program it holds and its key in data.dat.
+struct PathField {
+    int n;                   // StaticTextn
+    const char *settingsKey; // in data.dat's [Setting]
+    QString title;           // what it holds, in words: "Call of Duty 2 1.3"
+    const KnownGame &game;   // Call of Duty 2's two fields share one game, told by version
 };
 
 // In the order of the path fields.
 const QList<KnownGame> &knownGames();
+// The nine path fields, in data.dat's order (the order of the load and of the save).
+const QList<PathField> &pathFields();
+// Path field n; n must be one of the nine.
+const PathField &pathField(int n);
 // What path field n holds, in words: "Call of Duty 2 1.3".
 QString fieldTitle(int n);
 const KnownGame *gameOfSteamApp(int appId);
