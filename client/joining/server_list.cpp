@@ -185,18 +185,18 @@ LaunchOutcome ServerList::JoinServer(const ServerRow &row, const std::optional<Q
         return outcome;
     }
     control<QLabel>(row.joiningPanel)->show();
-    panelJoins_[&row] = join;
+    panelJoins_[&row].add(join);
     host_.joinStarted(join);
     setJoinButtonsEnabled(false);
     return outcome;
 }
 
-// The game is not running after all: its panel goes, and the host undoes whatever of
-// the lock-out and the minimise is still this join's.
+// The game is not running after all: its row's panel, the lock-out and the minimise
+// go where no other join's game is left to stand for them.
 void ServerList::joinEndedEarly(JoinId join, const ServerRow &row, const QString &path,
                                 const EarlyEnd &end) {
     const auto panel = panelJoins_.find(&row);
-    if (panel != panelJoins_.end() && panel->second == join) {
+    if (panel != panelJoins_.end() && panel->second.endsEarlyWith(join)) {
         control<QLabel>(row.joiningPanel)->hide();
         panelJoins_.erase(panel);
     }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "client/joining/join_group.h"
 #include "common/launcher.h"
 
 #include <QObject>
 #include <QString>
 #include <QWidget>
-#include <QtGlobal>
 
 #include <map>
 #include <optional>
@@ -14,9 +14,6 @@ namespace vorbix {
 
 class Client;
 class WebView;
-
-// Tells one join from another, so that a game that ends early undoes only its own join.
-using JoinId = quint64;
 
 namespace catalogue {
 struct ServerRow;
@@ -28,11 +25,12 @@ class ServerListHost {
 public:
     // The window that holds the rows' controls.
     virtual QWidget &rowsWindow() = 0;
-    // A join: the lock-out and the minimise after it are on their way, now this join's.
+    // A join: the lock-out and the minimise after it are on their way, or already are;
+    // either way they are this join's too.
     virtual void joinStarted(JoinId join) = 0;
-    // The game of this join ended at once: what of the lock-out (ended through
-    // endLockOut) and the minimise is still this join's goes, and the client comes back
-    // if this join minimised it. A later join keeps its own.
+    // The game of this join ended at once. The lock-out (ended through endLockOut), the
+    // minimise on its way and the minimise in force each end once every join they are
+    // for ended so; until then they stand for the other joins' games.
     virtual void joinUndone(JoinId join) = 0;
     // The cue of a click on an icon.
     virtual void pressCue() = 0;
@@ -85,8 +83,8 @@ private:
     ServerListHost &host_;
     QWidget &window_;
     JoinId lastJoin_ = 0;
-    // The join that showed each "JOINING..." panel now shown.
-    std::map<const catalogue::ServerRow *, JoinId> panelJoins_;
+    // The joins whose "JOINING..." panel of their row is shown.
+    std::map<const catalogue::ServerRow *, JoinGroup> panelJoins_;
 };
 
 } // namespace vorbix

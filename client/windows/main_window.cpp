@@ -469,7 +469,7 @@ void TForm1::changeEvent(QEvent *event) {
         client_.services().webViews.setDormant(isMinimized());
         idleMemory_.setIdle(isMinimized());
         if (!isMinimized())
-            minimisedByJoin_ = 0;
+            minimisedForJoins_.clear();
     }
 }
 
@@ -563,7 +563,7 @@ void TForm1::askServers() {
 
 void TForm1::Timer2Timer() {
     Timer2->stop();
-    lockOutJoin_ = 0;
+    lockOutJoins_.clear();
     serverList_->endLockOut();
 }
 
@@ -571,29 +571,28 @@ void TForm1::Timer3Timer() {
     Timer3->stop();
     const bool wasMinimised = isMinimized();
     minimiseClient();
-    if (!wasMinimised && isMinimized())
-        minimisedByJoin_ = minimiseJoin_;
-    minimiseJoin_ = 0;
+    // A client the player minimised is no join's; one still minimised for earlier joins
+    // is now for these too.
+    if (isMinimized() && (!wasMinimised || !minimisedForJoins_.empty()))
+        minimisedForJoins_.addAll(minimiseJoins_);
+    minimiseJoins_.clear();
 }
 
 void TForm1::joinStarted(JoinId join) {
     switchOn(Timer2);
     switchOn(Timer3);
-    lockOutJoin_ = join;
-    minimiseJoin_ = join;
+    lockOutJoins_.add(join);
+    minimiseJoins_.add(join);
 }
 
 void TForm1::joinUndone(JoinId join) {
-    if (lockOutJoin_ == join) {
+    if (lockOutJoins_.endsEarlyWith(join)) {
         Timer2->stop();
-        lockOutJoin_ = 0;
         serverList_->endLockOut();
     }
-    if (minimiseJoin_ == join) {
+    if (minimiseJoins_.endsEarlyWith(join))
         Timer3->stop();
-        minimiseJoin_ = 0;
-    }
-    if (minimisedByJoin_ == join)
+    if (minimisedForJoins_.endsEarlyWith(join))
         restoreClient();
 }
 

@@ -73,9 +73,9 @@ public:
     void minimiseClient();
     // Restores a minimised client; the tray icon's left click.
     void restoreClient();
-    // The server rows' window: a join switches the lock-out and the minimise on; one
-    // whose game ended at once switches off what of them is still its own and brings
-    // the client back if that join minimised it.
+    // The server rows' window: a join switches the lock-out and the minimise on, or
+    // joins them; when the games of all joins of one of them ended at once, it is
+    // switched off, and a minimise done for them is undone.
     QWidget &rowsWindow() override { return *this; }
     void joinStarted(JoinId join) override;
     void joinUndone(JoinId join) override;
@@ -152,11 +152,11 @@ private:
     bool shownBefore_ = false;
     bool startingUp_ = false;
     bool closing_ = false;
-    // The joins that own the running lock-out, the minimise on its way and the
-    // minimise in force (0: none).
-    JoinId lockOutJoin_ = 0;
-    JoinId minimiseJoin_ = 0;
-    JoinId minimisedByJoin_ = 0;
+    // The joins of the running lock-out, of the minimise on its way and of the
+    // minimise in force.
+    JoinGroup lockOutJoins_;
+    JoinGroup minimiseJoins_;
+    JoinGroup minimisedForJoins_;
 };
 
 } // namespace vorbix

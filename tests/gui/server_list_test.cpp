@@ -426,22 +426,122 @@ TEST_F(EarlyEndTest, ALateFailureLeavesTheNextJoinAlone) {
     expectReady();
 }
 
-// Two joins in one lock-out (the second handed over from the command line): the first
-// one's failure takes only its own panel; its minimise, in force, is undone.
-TEST_F(EarlyEndTest, AFailureInASharedLockOutTakesOnlyItsOwnPanel) {
+// Where the minimise stands when the games of two joins of one lock-out fail.
+enum class Minimise {
+    Pending,         // not yet done
+    DoneForBoth,     // done after both joins
+    DoneForTheFirst, // done after the first; the second's is on its way
+    DoneForEach,     // done after the first, and again after the second while minimised
+};
+
+struct SharedLockOutCase {
+    const char *label;
+    Minimise minimise;
+    int failsFirst; // the join whose game fails first: 0 the first, 1 the second
+    // What stands after that first failure.
+    QStringList panels;
+    bool minimisePending;
+    bool minimised;
+};
+
+class SharedLockOutTest : public EarlyEndTest,
+                          public ::testing::WithParamInterface<SharedLockOutCase> {};
+
+// Two joins in one lock-out, the second handed over from the command line (row 6). The
+// first failure takes only its own panel; the lock-out stays on the first join's
+// schedule, and a minimise stays while a join it is for lives. The second failure
+// leaves nothing: the list is ready and the client back.
+TEST_P(SharedLockOutTest, OnlyTheLastFailureEndsWhatTheJoinsShare) {
+    const SharedLockOutCase &c = GetParam();
+    clickMain("Image14");
+    const int lockLeft = main().Timer2->remainingTime();
+    if (c.minimise == Minimise::DoneForTheFirst || c.minimise == Minimise::DoneForEach)
+        main().Timer3Timer();
+    QTest::qWait(20);
+    main().serverList().JoinServer(catalogue::rows()[5]);
+    if (c.minimise == Minimise::DoneForBoth || c.minimise == Minimise::DoneForEach)
+        main().Timer3Timer();
+    ASSERT_EQ(shownPanels(main()), (QStringList{"Panel1", "Panel6"}));
+    ASSERT_EQ(main().isMinimized(), c.minimise != Minimise::Pending);
+
+    services_.launcher.earlyEndHandlers[c.failsFirst](endedWith(1));
+
+    ASSERT_NE(shownLaunchFailure(), nullptr) << "the first failure was not told";
+    shownLaunchFailure()->close();
+    EXPECT_EQ(shownPanels(main()), c.panels);
+    EXPECT_TRUE(main().Timer2->isActive()) << "the lock-out ended with a join still alive";
+    EXPECT_LT(main().Timer2->remainingTime(), lockLeft) << "the lock-out was restarted";
+    EXPECT_FALSE(anyJoinButtonEnabled(main()));
+    EXPECT_EQ(main().Timer3->isActive(), c.minimisePending);
+    EXPECT_EQ(main().isMinimized(), c.minimised);
+
+    services_.launcher.earlyEndHandlers[1 - c.failsFirst](endedWith(1));
+
+    EXPECT_NE(shownLaunchFailure(), nullptr) << "the second failure was not told";
+    EXPECT_FALSE(main().isMinimized());
+    expectReady();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SharedLockOutTest,
+    ::testing::Values(
+        SharedLockOutCase{"PendingFirstFails", Minimise::Pending, 0, {"Panel6"}, true, false},
+        SharedLockOutCase{"PendingSecondFails", Minimise::Pending, 1, {"Panel1"}, true, false},
+        SharedLockOutCase{
+            "DoneForBothFirstFails", Minimise::DoneForBoth, 0, {"Panel6"}, false, true},
+        SharedLockOutCase{
+            "DoneForBothSecondFails", Minimise::DoneForBoth, 1, {"Panel1"}, false, true},
+        // The minimise done was the first's alone; the second's is still to come.
+        SharedLockOutCase{
+            "DoneForTheFirstFirstFails", Minimise::DoneForTheFirst, 0, {"Panel6"}, true, false},
+        SharedLockOutCase{
+            "DoneForTheFirstSecondFails", Minimise::DoneForTheFirst, 1, {"Panel1"}, false, true},
+        SharedLockOutCase{
+            "DoneForEachFirstFails", Minimise::DoneForEach, 0, {"Panel6"}, false, true},
+        SharedLockOutCase{
+            "DoneForEachSecondFails", Minimise::DoneForEach, 1, {"Panel1"}, false, true}),
+    [](const auto &test) { return std::string(test.param.label); });
+
+// The joined row's highlight, still under the pointer, joins the same row again: the
+// row's panel is both joins', so it stays until both games failed, in either order.
+TEST_F(EarlyEndTest, TheSameRowJoinedTwiceKeepsItsPanelWhileOneLives) {
+    for (const int failsFirst : {0, 1}) {
+        SCOPED_TRACE(failsFirst == 0 ? "the first fails first" : "the second fails first");
+        const size_t first = services_.launcher.launches.size();
+        QTest::mouseMove(&main(), {285, 250});
+        QTest::mouseMove(&main(), centreOf(main(), "Image14"));
+        clickMain("Image23");
+        // Beside the "JOINING..." panel, which now lies over the button's middle.
+        QTest::mouseClick(main().control<QWidget>("Image23"), Qt::LeftButton, {}, QPoint(3, 3));
+        ASSERT_EQ(services_.launcher.launches.size(), first + 2);
+
+        services_.launcher.earlyEndHandlers[first + failsFirst](endedWith(1));
+
+        EXPECT_EQ(shownPanels(main()), QStringList{"Panel1"});
+        EXPECT_TRUE(main().Timer2->isActive());
+        EXPECT_TRUE(main().Timer3->isActive());
+        EXPECT_FALSE(anyJoinButtonEnabled(main()));
+
+        services_.launcher.earlyEndHandlers[first + 1 - failsFirst](endedWith(1));
+        expectReady();
+    }
+}
+
+// A join after the 7 s end starts a lock-out and a minimise of its own: the earlier
+// join, whose game lives on, has no part in them, so this join's failure ends both.
+TEST_F(EarlyEndTest, AJoinAfterTheLockOutEndedSharesNothingWithTheOneBefore) {
     clickMain("Image14");
     main().Timer3Timer();
+    main().Timer2Timer();
+    main().restoreClient();
+    clickMain("Image35");
+    main().Timer3Timer();
     ASSERT_TRUE(main().isMinimized());
-    main().serverList().JoinServer(catalogue::rows()[5]);
-    ASSERT_EQ(shownPanels(main()), (QStringList{"Panel1", "Panel6"}));
 
-    services_.launcher.earlyEndHandlers[0](endedWith(1));
+    services_.launcher.endLastStart(endedWith(1));
 
-    EXPECT_EQ(shownPanels(main()), QStringList{"Panel6"});
-    EXPECT_TRUE(main().Timer2->isActive());
-    EXPECT_TRUE(main().Timer3->isActive()) << "the second join's minimise was called off";
-    EXPECT_FALSE(anyJoinButtonEnabled(main()));
-    EXPECT_FALSE(main().isMinimized()) << "the first join's minimise stayed";
+    EXPECT_FALSE(main().isMinimized()) << "the first join kept the client minimised";
+    expectReady();
 }
 
 TEST_F(EarlyEndTest, AVoiceToolThatDoesNotLastIsTold) {

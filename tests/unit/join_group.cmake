@@ -1,0 +1,2 @@
+vorbix_add_test(NAME join_group_test KIND unit
+                SOURCES ${CMAKE_CURRENT_LIST_DIR}/join_group_test.cpp LIBS GTest::gtest_main)
