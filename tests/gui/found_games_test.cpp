@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -114,6 +115,30 @@ TEST_F(FoundGamesTest, BrowseStartsAtTheFoundGameWithTheOthersBeside) {
         sidebar.contains(QUrl::fromLocalFile(wineGames + "/Program Files (x86)/Call of Duty")));
     EXPECT_EQ(field(2), wineGames + "/Program Files (x86)/Call of Duty/CoDMP.exe");
     EXPECT_EQ(origin(2), "Prefix Wine ~/.wine") << "the origin follows the choice";
+}
+
+// While Lutris holds its database, the search waits for it beside the window: the window
+// shows at once with its fields as they were, and fills them when the search ends.
+TEST_F(FoundGamesTest, TheSearchRunsBesideTheOpenWindow) {
+    home.layOutLutris();
+    QProcess lutris; // a writer in the middle of its transaction, as Lutris is while it saves
+    lutris.start("sqlite3", {home.at(".local/share/lutris/pga.db")});
+    ASSERT_TRUE(lutris.waitForStarted());
+    lutris.write("BEGIN EXCLUSIVE;\nSELECT 'held';\n");
+    ASSERT_TRUE(lutris.waitForReadyRead(10000));
+    ASSERT_EQ(lutris.readAllStandardOutput(), "held\n");
+
+    QSignalSpy shown(&window(), &TForm5::foundGamesShown);
+    window().show();
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(shown.count(), 0) << "the search held the window's opening";
+    EXPECT_EQ(field(1), "cesta");
+    ASSERT_TRUE(shown.wait(10000));
+    EXPECT_EQ(field(1), steamGames + "/Half-Life/hl_linux");
+    window().hide();
+
+    lutris.closeWriteChannel();
+    ASSERT_TRUE(lutris.waitForFinished(10000));
 }
 
 } // namespace
