@@ -1,5 +1,5 @@
-// The readers of a Lutris game's YAML and of a bottle.yml on any bytes: they never
-// throw or crash, and the same bytes always read the same.
+// The readers of a Lutris game's YAML, of a bottle.yml and of Bottles' placeholder.yml on
+// any bytes: they never throw or crash, and the same bytes always read the same.
 #include "common/games/launcher_yaml.h"
 #include "fuzz/fuzz_support.h"
 
@@ -15,26 +15,15 @@ bool sameLutris(const std::optional<LutrisGameConfig> &a,
     return a->exe == b->exe && a->prefix == b->prefix && a->wineVersion == b->wineVersion;
 }
 
-bool sameBottle(const std::optional<BottleConfig> &a, const std::optional<BottleConfig> &b) {
-    if (!a || !b)
-        return !a && !b;
-    if (a->programs.size() != b->programs.size())
-        return false;
-    for (qsizetype i = 0; i < a->programs.size(); ++i)
-        if (a->programs[i].name != b->programs[i].name ||
-            a->programs[i].path != b->programs[i].path)
-            return false;
-    return a->name == b->name && a->path == b->path && a->customPath == b->customPath &&
-           a->runner == b->runner;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const QByteArray bytes = vorbix::fuzz::bytesOf(data, size);
     require(sameLutris(parseLutrisGameConfig(bytes), parseLutrisGameConfig(bytes)),
             "a Lutris game YAML reads the same twice");
-    require(sameBottle(parseBottleConfig(bytes), parseBottleConfig(bytes)),
+    require(parseBottleConfig(bytes) == parseBottleConfig(bytes),
             "a bottle.yml reads the same twice");
+    require(parseBottlePlaceholder(bytes) == parseBottlePlaceholder(bytes),
+            "a placeholder.yml reads the same twice");
     return 0;
 }

@@ -27,7 +27,77 @@ QString sqlText(QString text) {
            QLatin1Char('\'');
 }
 
+// The file name of an executable's path, of either kind.
+QString executableName(const QString &path) {
+    return path.section(path.contains(QLatin1Char('\\')) ? QLatin1Char('\\') : QLatin1Char('/'),
+                        -1);
+}
+
+// The entries of a mapping below a key, indented by four; "{}" for none.
+QByteArray mappingOf(const QByteArray &entries) {
+    return entries.isEmpty() ? QByteArray(" {}\n") : "\n" + entries;
+}
+
 } // namespace
+
+QByteArray bottleYml(const Bottle &bottle) {
+    return "Arch: " + bottle.arch.toUtf8() +
+           "\nCompatData: ''\nCreation_Date: '2024-03-02 18:11:42.508212'\nCustom_Path: " +
+           (bottle.customPath ? "true" : "false") +
+           "\nDLL_Overrides:" + mappingOf(bottle.dllOverrides) +
+           "DXVK: dxvk-2.3\nEnvironment: Gaming\nEnvironment_Variables:" +
+           mappingOf(bottle.environmentVariables) +
+           "External_Programs:" + mappingOf(bottle.programs) +
+           "Installed_Dependencies:\n- vcredist2019\nLanguage: " + bottle.language.toUtf8() +
+           "\nLatencyFleX: latencyflex-v0.1.1\nNVAPI: dxvk-nvapi-v0.7.0\nName: " +
+           bottle.name.toUtf8() +
+           "\nParameters:\n    custom_dpi: 96\n    decorated: true\n    discrete_gpu: false\n"
+           "    dxvk: true\n    dxvk_nvapi: false\n    fixme_logs: false\n    fsr: false\n"
+           "    fsr_quality_mode: none\n    fsr_sharpening_strength: 2\n"
+           "    fullscreen_capture: false\n    gamemode: false\n    gamescope: false\n"
+           "    gamescope_borderless: false\n    gamescope_fps: 0\n    gamescope_fps_no_focus: 0\n"
+           "    gamescope_fullscreen: true\n    gamescope_game_height: 0\n"
+           "    gamescope_game_width: 0\n    gamescope_scaling: false\n"
+           "    gamescope_window_height: 0\n    gamescope_window_width: 0\n"
+           "    latencyflex: false\n    mangohud: false\n"
+           "    mangohud_display_on_game_start: true\n    mouse_warp: true\n    obsvkc: false\n"
+           "    pulseaudio_latency: false\n    renderer: gl\n    sandbox: false\n    sync: " +
+           bottle.sync.toUtf8() +
+           "\n    take_focus: false\n    use_be_runtime: true\n    use_eac_runtime: true\n"
+           "    use_runtime: false\n    use_steam_runtime: false\n"
+           "    versioning_automatic: false\n    versioning_compression: false\n"
+           "    versioning_exclusion_patterns: false\n    virtual_desktop: false\n"
+           "    virtual_desktop_res: 1280x720\n    vkbasalt: false\n    vkd3d: true\n"
+           "    vmtouch: false\n    vmtouch_cache_cwd: false\nPath: " +
+           bottle.path.toUtf8() +
+           "\nRunner: " + (bottle.runner.isEmpty() ? QByteArray("''") : bottle.runner.toUtf8()) +
+           "\nRunnerPath: ''\nSandbox:\n    share_net: false\n    share_sound: false\n"
+           "State: 0\nUninstallers: {}\nUpdate_Date: '2024-03-02 18:20:01.120044'\n"
+           "VKD3D: vkd3d-proton-2.11\nVersioning: false\nVersioning_Exclusion_Patterns: []\n"
+           "Windows: win10\nWorkingDir: ''\ndata: {}\nrun_in_terminal: false\n"
+           "session_arguments: ''\n";
+}
+
+QByteArray programAdded(const QString &id, const QString &name, const QString &path,
+                        const QString &folder) {
+    return "    " + id.toUtf8() +
+           ":\n        arguments: ''\n        dxvk: true\n        dxvk_nvapi: false\n"
+           "        executable: " +
+           executableName(path).toUtf8() + "\n        folder: " + folder.toUtf8() +
+           "\n        icon: ''\n        id: " + id.toUtf8() + "\n        name: " + name.toUtf8() +
+           "\n        path: " + path.toUtf8() + "\n        vkd3d: true\n";
+}
+
+QByteArray programInstalled(const QString &id, const QString &name, const QString &path) {
+    return "    " + id.toUtf8() +
+           ":\n        arguments: ''\n        executable: " + executableName(path).toUtf8() +
+           "\n        id: " + id.toUtf8() + "\n        name: " + name.toUtf8() +
+           "\n        path: " + path.toUtf8() + "\n";
+}
+
+QByteArray bottlePlaceholder(const QString &bottleFolder) {
+    return "Path: " + bottleFolder.toUtf8() + "\n";
+}
 
 FakeHome::FakeHome(QString home)
     : home_(std::move(home)) {}
@@ -177,22 +247,26 @@ void FakeHome::layOutHeroic() {
     QDir().mkpath(at("Games/Heroic/Prefixes/default/Unreal Tournament GOTY/pfx/drive_c"));
 }
 
-// Ventrilo in a bottle of the system's Wine.
+// Ventrilo in a bottle of Bottles' default runner, registered by the installer that put
+// it there.
 void FakeHome::layOutBottles() {
-    const QString bottle = at(".local/share/bottles/bottles/Voice");
+    for (const char *wine : {"wine", "wine64"}) {
+        const QString file =
+            QStringLiteral(".local/share/bottles/runners/soda-7.0-9/bin/") + QLatin1String(wine);
+        write(file, "#!/bin/sh\n");
+        makeExecutable(file);
+    }
     write(".local/share/bottles/bottles/Voice/system.reg", SystemRegHeader);
     write(".local/share/bottles/bottles/Voice/drive_c/Program Files/Ventrilo/Ventrilo.exe",
           WindowsProgram);
-    write(".local/share/bottles/bottles/Voice/bottle.yml",
-          "Arch: win64\nCustom_Path: false\nDLL_Overrides: {}\nEnvironment: Application\n"
-          "External_Programs:\n  5a2b7c40-0f1e-4c1a-9d6e-3f3a1b2c4d5e:\n    arguments: ''\n"
-          "    executable: Ventrilo.exe\n    folder: " +
-              bottle.toUtf8() +
-              "/drive_c/Program Files/Ventrilo\n    id: 5a2b7c40-0f1e-4c1a-9d6e-3f3a1b2c4d5e\n"
-              "    name: Ventrilo\n    path: " +
-              bottle.toUtf8() +
-              "/drive_c/Program Files/Ventrilo/Ventrilo.exe\nName: Voice\nPath: Voice\n"
-              "Runner: sys-wine-8.0\nVersioning: false\nWindows: win10\n");
+    link(".local/share/bottles/bottles/Voice/dosdevices/c:", "../drive_c");
+    write(
+        ".local/share/bottles/bottles/Voice/bottle.yml",
+        bottleYml({QStringLiteral("Voice"), QStringLiteral("Voice"), false,
+                   QStringLiteral("soda-7.0-9"), QStringLiteral("win64"),
+                   programInstalled(QStringLiteral("5a2b7c40-0f1e-4c1a-9d6e-3f3a1b2c4d5e"),
+                                    QStringLiteral("Ventrilo"),
+                                    QStringLiteral("C:\\Program Files\\Ventrilo\\Ventrilo.exe"))}));
 }
 
 // The registry that the games' own installers wrote, as Wine stores it.

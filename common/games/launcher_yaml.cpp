@@ -43,6 +43,25 @@ LutrisGameConfig lutrisGameConfigOf(const YAML::Node &document) {
     return config;
 }
 
+QString textOr(const YAML::Node &node, const char *key, const QString &fallback) {
+    const QString text = node ? textAt(node, key) : QString();
+    return text.isEmpty() ? fallback : text;
+}
+
+// The entries of a mapping of texts. One whose value is no text (null, a list, a mapping)
+// is left out: Bottles skips it when it starts a program.
+QList<QPair<QString, QString>> textEntriesAt(const YAML::Node &document, const char *key) {
+    QList<QPair<QString, QString>> entries;
+    const YAML::Node mapping = mappingAt(document, key);
+    if (!mapping)
+        return entries;
+    for (const auto &entry : mapping)
+        if (entry.second.IsScalar())
+            entries.append({QString::fromStdString(entry.first.as<std::string>()),
+                            QString::fromStdString(entry.second.as<std::string>())});
+    return entries;
+}
+
 QList<BottleProgram> bottleProgramsOf(const YAML::Node &document) {
     QList<BottleProgram> programs;
     const YAML::Node listed = mappingAt(document, "External_Programs");
@@ -58,9 +77,23 @@ QList<BottleProgram> bottleProgramsOf(const YAML::Node &document) {
 
 BottleConfig bottleConfigOf(const YAML::Node &document) {
     const YAML::Node custom = document["Custom_Path"];
-    return {textAt(document, "Name"), textAt(document, "Path"),
-            custom && !custom.IsNull() && custom.as<bool>(), textAt(document, "Runner"),
-            bottleProgramsOf(document)};
+    const YAML::Node parameters = mappingAt(document, "Parameters");
+    BottleConfig config;
+    config.name = textAt(document, "Name");
+    config.path = textAt(document, "Path");
+    config.customPath = custom && !custom.IsNull() && custom.as<bool>();
+    config.runner = textAt(document, "Runner");
+    config.arch = textOr(document, "Arch", config.arch);
+    config.language = textOr(document, "Language", config.language);
+    config.sync = textOr(parameters, "sync", config.sync);
+    config.environmentVariables = textEntriesAt(document, "Environment_Variables");
+    config.dllOverrides = textEntriesAt(document, "DLL_Overrides");
+    config.programs = bottleProgramsOf(document);
+    return config;
+}
+
+QString placeholderPathOf(const YAML::Node &document) {
+    return textAt(document, "Path");
 }
 
 // yaml-cpp reports every fault as an exception: a tab in an indent, a cut, a deep nest.
@@ -81,6 +114,11 @@ std::optional<LutrisGameConfig> parseLutrisGameConfig(const QByteArray &bytes) {
 
 std::optional<BottleConfig> parseBottleConfig(const QByteArray &bytes) {
     return parsed<BottleConfig>(bytes, bottleConfigOf);
+}
+
+std::optional<QString> parseBottlePlaceholder(const QByteArray &bytes) {
+    const std::optional<QString> path = parsed<QString>(bytes, placeholderPathOf);
+    return path && !path->isEmpty() ? path : std::nullopt;
 }
 
 } // namespace vorbix::games

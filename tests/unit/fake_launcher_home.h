@@ -21,7 +21,7 @@ inline std::ostream &operator<<(std::ostream &out, const Start &start) {
         << ", environment";
     for (const auto &[name, value] : start.environment)
         out << ' ' << name.toStdString() << '=' << value.toStdString();
-    return out << '}';
+    return out << ", missing " << start.missing.toStdString() << '}';
 }
 
 inline std::ostream &operator<<(std::ostream &out, const FoundGame &game) {
@@ -94,6 +94,7 @@ public:
     Start expanded(Start start) const {
         start.program = expand(start.program);
         start.winePrefix = expand(start.winePrefix);
+        start.missing = expand(start.missing);
         for (auto &variable : start.environment)
             variable.second = expand(variable.second);
         return start;

@@ -68,7 +68,8 @@ TEST_F(GameFinder, EveryFieldFromItsSourcesInTheirOrder) {
                           "~/.wine/drive_c/Hry/Aliens vs. Predator 2/lithtech.exe <parameters>"});
     EXPECT_EQ(shown(6), QStringList{"~/.local/share/bottles/bottles/Voice/drive_c/Program "
                                     "Files/Ventrilo/Ventrilo.exe | Bottles: Voice | Bottles: Voice "
-                                    "| WINEPREFIX=~/.local/share/bottles/bottles/Voice wine "
+                                    "| WINEPREFIX=~/.local/share/bottles/bottles/Voice "
+                                    "~/.local/share/bottles/runners/soda-7.0-9/bin/wine64 "
                                     "~/.local/share/bottles/bottles/Voice/drive_c/Program "
                                     "Files/Ventrilo/Ventrilo.exe <parameters>"});
     // The native build comes before Heroic's copy, which is kept for the player to pick.
