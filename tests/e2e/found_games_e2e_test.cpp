@@ -94,7 +94,7 @@ const QList<Install> &wholeHome() {
           "~/.wine",
           {}}},
         {"~/.local/share/bottles/bottles/Voice/drive_c/Program Files/Ventrilo/Ventrilo.exe",
-         {"<bin>/wine",
+         {"~/.local/share/bottles/runners/soda-7.0-9/bin/wine64",
           {"~/.local/share/bottles/bottles/Voice/drive_c/Program Files/Ventrilo/Ventrilo.exe"},
           "~/.local/share/bottles/bottles/Voice/drive_c/Program Files/Ventrilo",
           "~/.local/share/bottles/bottles/Voice",
@@ -129,6 +129,7 @@ const QStringList &startedPrograms() {
         ".local/share/OldUnreal/UnrealTournament/System64/ut-bin-amd64",
         ".config/heroic/tools/proton/GE-Proton8-26/proton",
         ".local/share/lutris/runners/wine/lutris-7.2-2-x86_64/bin/wine",
+        ".local/share/bottles/runners/soda-7.0-9/bin/wine64",
     };
     return programs;
 }
@@ -158,8 +159,11 @@ protected:
 
     QProcessEnvironment environment() const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "WINEPREFIX",
-                                 "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+        for (const char *name :
+             {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "WINEPREFIX", "XDG_DATA_HOME",
+              "XDG_CONFIG_HOME", "STEAM_COMPAT_DATA_PATH", "STEAM_COMPAT_CLIENT_INSTALL_PATH",
+              "PROTONPATH", "GAMEID", "STORE", "WINEARCH", "WINEDLLOVERRIDES", "WINEESYNC",
+              "WINEFSYNC", "WINENTSYNC", "LC_ALL"})
             environment.remove(name);
         environment.insert("HOME", home);
         environment.insert("PATH", bin + ":/usr/bin:/bin");
@@ -296,7 +300,8 @@ TEST_F(FoundGamesRoad, TheTextIsTheCommandEachJoinRuns) {
         "Ventrilo (vnt): '~/.local/share/bottles/bottles/Voice/drive_c/Program "
         "Files/Ventrilo/Ventrilo.exe' | Bottles: Voice | (cd "
         "'~/.local/share/bottles/bottles/Voice/drive_c/Program Files/Ventrilo/' && "
-        "WINEPREFIX=~/.local/share/bottles/bottles/Voice <bin>/wine "
+        "WINEPREFIX=~/.local/share/bottles/bottles/Voice "
+        "~/.local/share/bottles/runners/soda-7.0-9/bin/wine64 "
         "'~/.local/share/bottles/bottles/Voice/drive_c/Program Files/Ventrilo/Ventrilo.exe')\n"
         "TeamSpeak 3 (ts): not found\n"
         "Unreal Tournament (ut): ~/.local/share/OldUnreal/UnrealTournament/System64/ut-bin-amd64 "

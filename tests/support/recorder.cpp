@@ -41,7 +41,8 @@ QJsonObject inheritedDescriptors() {
 QJsonObject launcherVariables() {
     QJsonObject variables;
     for (const char *name : {"STEAM_COMPAT_DATA_PATH", "STEAM_COMPAT_CLIENT_INSTALL_PATH",
-                             "PROTONPATH", "GAMEID", "STORE", "WINEARCH", "WINEDLLOVERRIDES"})
+                             "PROTONPATH", "GAMEID", "STORE", "WINEARCH", "WINEDLLOVERRIDES",
+                             "WINEESYNC", "WINEFSYNC", "WINENTSYNC", "LC_ALL"})
         if (qEnvironmentVariableIsSet(name))
             variables.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
     return variables;
