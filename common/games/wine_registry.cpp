@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QFile>
+#include <QStringTokenizer>
 
 #include <algorithm>
 #include <limits>
@@ -69,6 +70,10 @@ private:
     QByteArray joined_;
 };
 
+bool isPlain(char c, char closing) {
+    return c != closing && c != '\\' && quint8(c) < 0x80;
+}
+
 // A name or string as Wine escapes it, from at up to the unescaped closing character;
 // at is left after that character. Empty when it does not close, unless limit units
 // came first: then those.
@@ -81,6 +86,15 @@ std::optional<QString> unescaped(QByteArrayView text, qsizetype &at, char closin
     while (at < text.size()) {
         if (result.size() >= limit)
             return result;
+        if (isPlain(text[at], closing)) {
+            // Most of a name is plain ASCII: taken a run at a time, not a character.
+            const qsizetype start = at;
+            const qsizetype end = start + std::min(text.size() - start, limit - result.size());
+            while (at < end && isPlain(text[at], closing))
+                ++at;
+            result += QLatin1String(text.data() + start, at - start);
+            continue;
+        }
         const char c = text[at++];
         if (c == closing)
             return result;
@@ -89,8 +103,6 @@ std::optional<QString> unescaped(QByteArrayView text, qsizetype &at, char closin
             while (at < text.size() && quint8(text[at]) >= 0x80)
                 ++at;
             result += QString::fromUtf8(text.sliced(start, at - start));
-        } else if (c != '\\') {
-            result += QLatin1Char(c);
         } else if (at == text.size()) {
             return std::nullopt;
         } else if (text[at] == 'x') {
@@ -119,13 +131,13 @@ std::optional<QString> unescaped(QByteArrayView text, qsizetype &at, char closin
 }
 
 QByteArray utf16Of(const QString &text) {
-    QByteArray data;
-    data.reserve((text.size() + 1) * 2);
+    QByteArray data((text.size() + 1) * 2, '\0');
+    char *at = data.data();
     for (const QChar unit : text) {
-        data += char(unit.unicode() & 0xff);
-        data += char(unit.unicode() >> 8);
+        *at++ = char(unit.unicode() & 0xff);
+        *at++ = char(unit.unicode() >> 8);
     }
-    return data + QByteArray(2, '\0');
+    return data;
 }
 
 // A "str(N):" or "hex(N):" type: hex digits up to "):".
@@ -210,9 +222,38 @@ std::optional<RegistryValue> valueOf(QByteArrayView text) {
     return std::nullopt;
 }
 
-bool isAtOrBelow(const QString &key, const QString &branch) {
-    return key.startsWith(branch, Qt::CaseInsensitive) &&
-           (key.size() == branch.size() || key[branch.size()] == QLatin1Char('\\'));
+char16_t asciiLower(char16_t c) {
+    return c >= 'A' && c <= 'Z' ? char16_t(c + ('a' - 'A')) : c;
+}
+
+// Qt's case folding, with the ASCII that nearly every name is made of folded here and
+// not through Qt's Unicode tables.
+QString folded(QStringView name) {
+    QString result = name.toString();
+    for (QChar &c : result) {
+        if (c.unicode() >= 0x80)
+            return name.toString().toCaseFolded();
+        c = QChar(asciiLower(c.unicode()));
+    }
+    return result;
+}
+
+// Whether key is branch or below it, without regard to case as Qt compares; ASCII is
+// compared here, the rest by Qt.
+bool isAtOrBelow(QStringView key, QStringView branch) {
+    if (key.size() < branch.size() ||
+        (key.size() > branch.size() && key[branch.size()] != QLatin1Char('\\')))
+        return false;
+    for (qsizetype i = 0; i < branch.size(); ++i) {
+        const char16_t a = key[i].unicode();
+        const char16_t b = branch[i].unicode();
+        if (a >= 0x80 || b >= 0x80)
+            return key.sliced(i, branch.size() - i)
+                       .compare(branch.sliced(i), Qt::CaseInsensitive) == 0;
+        if (asciiLower(a) != asciiLower(b))
+            return false;
+    }
+    return true;
 }
 
 // The kept branches, and how much of a key's name tells whether it is in one.
@@ -224,22 +265,13 @@ public:
             telling_ = std::max(telling_, branch.size() + 1);
     }
 
-    bool keep(const QString &key) const {
-        if (kept_.isEmpty())
-            return true;
-        for (const QString &branch : kept_)
-            if (isAtOrBelow(key, branch))
-                return true;
-        return false;
-    }
-
     // The name of a line "[Name\\Of\\Key] 1700000000" with single backslashes, when
     // kept; only its start is decoded for the many that are not.
     std::optional<QString> keptKeyOf(QByteArrayView line) const {
         qsizetype at = 1;
         if (!kept_.isEmpty()) {
             const std::optional<QString> start = unescaped(line, at, ']', telling_);
-            if (!start || !keep(*start))
+            if (!start || !isKept(*start))
                 return std::nullopt;
             at = 1;
         }
@@ -247,6 +279,11 @@ public:
     }
 
 private:
+    bool isKept(const QString &key) const {
+        return std::any_of(kept_.begin(), kept_.end(),
+                           [&](const QString &branch) { return isAtOrBelow(key, branch); });
+    }
+
     QStringList kept_;
     qsizetype telling_ = 0;
 };
@@ -270,10 +307,6 @@ std::optional<std::pair<QString, RegistryValue>> namedValueOf(QByteArrayView lin
     if (!value)
         return std::nullopt;
     return std::pair(name, *value);
-}
-
-QString folded(const QString &name) {
-    return name.toCaseFolded();
 }
 
 // UTF-16LE units up to the end of data.
@@ -306,62 +339,69 @@ WineRegistry WineRegistry::parse(const QByteArray &content, const QStringList &k
     if (!header || *header != Header)
         return registry;
     const Branches branches(keptBranches);
-    Key *current = nullptr;
+    std::optional<qsizetype> current;
     while (const std::optional<QByteArrayView> line = lines.next()) {
         if (line->startsWith('[')) {
             const std::optional<QString> name = branches.keptKeyOf(*line);
-            current = name ? &registry.keyFor(*name) : nullptr;
+            current = name ? std::optional(registry.keyFor(*name)) : std::nullopt;
         } else if (current && (line->startsWith('"') || line->startsWith('@'))) {
             if (auto value = namedValueOf(*line))
-                current->values.insert(folded(value->first), value->second);
+                registry.values_.insert(Named{*current, folded(value->first)},
+                                        std::move(value->second));
         }
     }
     return registry;
 }
 
-WineRegistry::Key &WineRegistry::keyFor(const QString &name) {
-    const QString key = folded(name);
-    const auto found = index_.constFind(key);
-    if (found != index_.constEnd())
-        return keys_[*found];
-    index_.insert(key, keys_.size());
-    keys_.append(Key{name, {}});
-    return keys_.back();
+// Part by part from the root, each found by its parent and name in one lookup, so that
+// neither many keys nor deep ones cost more than their names' length.
+qsizetype WineRegistry::keyFor(const QString &name) {
+    qsizetype key = 0;
+    for (const QStringView part : qTokenize(name, QLatin1Char('\\'))) {
+        Named place{key, folded(part)};
+        if (const auto found = below_.constFind(place); found != below_.constEnd()) {
+            key = *found;
+            continue;
+        }
+        const qsizetype added = keys_.size();
+        keys_.append(Key{part.toString(), {}});
+        keys_[key].subkeys.append(added);
+        below_.insert(std::move(place), added);
+        key = added;
+    }
+    return key;
 }
 
-const WineRegistry::Key *WineRegistry::keyNamed(const QString &key) const {
-    const auto found = index_.constFind(folded(key));
-    return found == index_.constEnd() ? nullptr : &keys_[*found];
+std::optional<qsizetype> WineRegistry::find(const QString &key) const {
+    qsizetype at = 0;
+    for (const QStringView part : qTokenize(key, QLatin1Char('\\'))) {
+        const auto found = below_.constFind(Named{at, folded(part)});
+        if (found == below_.constEnd())
+            return std::nullopt;
+        at = *found;
+    }
+    return at;
 }
 
 bool WineRegistry::hasKey(const QString &key) const {
-    if (keyNamed(key))
-        return true;
-    for (const Key &written : keys_)
-        if (isAtOrBelow(written.name, key))
-            return true;
-    return false;
+    return find(key).has_value();
 }
 
 QStringList WineRegistry::subkeys(const QString &key) const {
     QStringList names;
-    for (const Key &written : keys_) {
-        if (written.name.size() <= key.size() + 1 || !isAtOrBelow(written.name, key))
-            continue;
-        const QString below = written.name.mid(key.size() + 1);
-        const QString child = below.section(QLatin1Char('\\'), 0, 0);
-        if (!child.isEmpty() && !names.contains(child, Qt::CaseInsensitive))
-            names << child;
-    }
+    if (const std::optional<qsizetype> found = find(key))
+        for (const qsizetype below : keys_[*found].subkeys)
+            if (!keys_[below].name.isEmpty())
+                names << keys_[below].name;
     return names;
 }
 
 std::optional<RegistryValue> WineRegistry::value(const QString &key, const QString &name) const {
-    const Key *found = keyNamed(key);
+    const std::optional<qsizetype> found = find(key);
     if (!found)
         return std::nullopt;
-    const auto value = found->values.constFind(folded(name));
-    return value == found->values.constEnd() ? std::nullopt : std::optional(*value);
+    const auto value = values_.constFind(Named{*found, folded(name)});
+    return value == values_.constEnd() ? std::nullopt : std::optional(*value);
 }
 
 std::optional<QString> WineRegistry::text(const QString &key, const QString &name) const {

@@ -34,7 +34,7 @@ public:
     static WineRegistry read(const QString &file, const QStringList &keptBranches = {});
     static WineRegistry parse(const QByteArray &content, const QStringList &keptBranches = {});
 
-    bool isEmpty() const { return keys_.isEmpty(); }
+    bool isEmpty() const { return below_.isEmpty(); }
     bool hasKey(const QString &key) const;
     // The names of the keys right below key, as written, in the order of the file.
     QStringList subkeys(const QString &key) const;
@@ -46,15 +46,29 @@ public:
     std::optional<QStringList> texts(const QString &key, const QString &name) const;
 
 private:
+    // A key written in the file, or one that only the keys below it name.
     struct Key {
-        QString name;
-        QHash<QString, RegistryValue> values; // by case-folded name
+        QString name;             // its last part, as first written
+        QList<qsizetype> subkeys; // into keys_, in the order of the file
     };
-    const Key *keyNamed(const QString &key) const;
-    Key &keyFor(const QString &name);
+    // A subkey or a value by its key (into keys_) and its case-folded name.
+    struct Named {
+        qsizetype key;
+        QString name;
 
-    QList<Key> keys_;
-    QHash<QString, qsizetype> index_; // case-folded name -> keys_
+        bool operator==(const Named &) const = default;
+        friend size_t qHash(const Named &named, size_t seed = 0) {
+            return qHashMulti(seed, named.key, named.name);
+        }
+    };
+    std::optional<qsizetype> find(const QString &key) const;
+    qsizetype keyFor(const QString &name);
+
+    // One table for all subkeys and one for all values: a table per key would cost
+    // kilobytes for each of the thousands of keys with a value or two.
+    QList<Key> keys_{Key{}};        // the first is the file's root, above every key
+    QHash<Named, qsizetype> below_; // -> keys_
+    QHash<Named, RegistryValue> values_;
 };
 
 } // namespace vorbix::games

@@ -114,6 +114,63 @@ TEST(WineRegistry, ListsSubkeysInTheOrderOfTheFile) {
     EXPECT_EQ(registry.subkeys("Software\\Activision\\Call of Duty"), QStringList());
 }
 
+// Wine writes a key without values only when it has no subkeys: GOG.com and Games
+// below it are never lines of their own, nor the folders above a game's version key.
+TEST(WineRegistry, KeysNamedOnlyByTheKeysBelowThemExist) {
+    const WineRegistry registry = WineRegistry::parse(R"(WINE REGISTRY Version 2
+;; All keys relative to REGISTRY\\Machine
+
+#arch=win64
+
+[Software\\Wow6432Node\\Monolith Productions\\Aliens vs. Predator 2\\1.0] 1798857299
+#time=1dd9a61dce89556
+"InstallDir"="C:\\Hry\\Aliens vs. Predator 2"
+)");
+    const std::pair<QString, QStringList> levels[] = {
+        {"Software", {"Wow6432Node"}},
+        {"SOFTWARE\\wow6432node", {"Monolith Productions"}},
+        {"Software\\Wow6432Node\\monolith productions", {"Aliens vs. Predator 2"}},
+        {"Software\\Wow6432Node\\Monolith Productions\\ALIENS VS. PREDATOR 2", {"1.0"}},
+        {"Software\\Wow6432Node\\Monolith Productions\\Aliens vs. Predator 2\\1.0", {}},
+    };
+    for (const auto &[key, subkeys] : levels) {
+        EXPECT_TRUE(registry.hasKey(key)) << key.toStdString();
+        EXPECT_EQ(registry.subkeys(key), subkeys) << key.toStdString();
+        EXPECT_EQ(registry.value(key, ""), std::nullopt) << key.toStdString();
+    }
+    for (const char *missing :
+         {"Wow6432Node", "Software\\Wow6432Node\\Monolith", "Software\\Wow6432Node\\",
+          "Software\\Wow6432Node\\Monolith Productions\\Aliens vs. Predator 2\\1.0\\Extra", ""})
+        EXPECT_FALSE(registry.hasKey(missing)) << missing;
+}
+
+// Thousands of GOG games as Wine writes them; every third has values only in a subkey,
+// so that a key below it is the first to name it.
+TEST(WineRegistry, ListsManySubkeysInTheOrderOfTheFileAsFirstWritten) {
+    QByteArray content = "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n"
+                         "#arch=win64\n";
+    QStringList ids;
+    for (int n = 0; n < 3000; ++n) {
+        const QByteArray id = QByteArray::number(1207658000 + n);
+        const QByteArray key = "Software\\\\Wow6432Node\\\\GOG.com\\\\Games\\\\" + id;
+        content += n % 3 == 0
+                       ? "\n[" + key + "\\\\Support] 1798857300\n#time=1dd9a61dcd0929e\n"
+                       : "\n[" + key +
+                             "] 1798857300\n#time=1dd9a61dcd0929e\n\"path\"=\"C:\\\\GOG Games\\\\" +
+                             id + "\"\n";
+        ids << QString::fromLatin1(id);
+    }
+    const WineRegistry registry = WineRegistry::parse(content);
+    EXPECT_EQ(registry.subkeys("software\\WOW6432NODE\\gog.com\\GAMES"), ids);
+    EXPECT_EQ(registry.subkeys("Software\\Wow6432Node\\GOG.com"), QStringList{"Games"});
+    EXPECT_EQ(registry.subkeys("Software\\Wow6432Node\\GOG.com\\Games\\1207660997"),
+              QStringList{"Support"});
+    EXPECT_EQ(registry.text("Software\\Wow6432Node\\GOG.com\\GAMES\\1207660999", "PATH"),
+              "C:\\GOG Games\\1207660999");
+    EXPECT_EQ(registry.value("Software\\Wow6432Node\\GOG.com\\Games\\1207660997", "path"),
+              std::nullopt);
+}
+
 TEST(WineRegistry, KeepsOnlyTheBranchesAsked) {
     const WineRegistry registry =
         WineRegistry::parse(SystemReg, {"software\\wow6432node\\GOG.com", "Software\\Activision"});
@@ -125,6 +182,12 @@ TEST(WineRegistry, KeepsOnlyTheBranchesAsked) {
     EXPECT_FALSE(registry.hasKey("Software\\Wow6432Node\\Activision"));
     // A branch is a whole key name, not the start of one.
     EXPECT_TRUE(WineRegistry::parse(SystemReg, {"Software\\Activ"}).isEmpty());
+    // Letters beyond ASCII, which Wine writes as \x escapes, match without regard to case.
+    const WineRegistry czech = WineRegistry::parse(
+        "WINE REGISTRY Version 2\n\n[Software\\\\P\\x158\\xed\\x0160ern\\xfd] 1798857299\n"
+        "\"Hra\"=\"ano\"\n",
+        {QString::fromUtf8("software\\příšerný")});
+    EXPECT_EQ(czech.text(QString::fromUtf8("Software\\Příšerný"), "Hra"), "ano");
 }
 
 TEST(WineRegistry, AMalformedLineIsSkippedAndTheRestRead) {
