@@ -197,11 +197,12 @@ void FakeHome::layOutLutris() {
                       prefix + "/drive_c/UT2004/System/UT2004.exe", prefix, "lutris-7.2-2-x86_64"});
 }
 
+// The YAML as Lutris's writer leaves it: the sections game, system and wine, keys sorted.
 void FakeHome::layOutLutrisGame(const LutrisGame &game) {
-    QByteArray yaml = "game:\n  exe: " + game.exe.toUtf8() + "\n";
+    QByteArray yaml = "game:\n  arch: win64\n  exe: " + game.exe.toUtf8() + "\n";
     if (!game.prefix.isEmpty())
         yaml += "  prefix: " + game.prefix.toUtf8() + "\n";
-    yaml += "  arch: win64\nsystem: {}\n";
+    yaml += "system: {}\n";
     if (!game.wineVersion.isEmpty())
         yaml += "wine:\n  version: " + game.wineVersion.toUtf8() + "\n";
     write(".config/lutris/games/" + game.configPath + ".yml", yaml);

@@ -60,8 +60,12 @@ LaunchPlan unownedWindowsStart(const QString &path, const LocatedFile &located,
 LaunchPlan planOwnedStart(const Start &start, const QString &file, const QStringList &parameters,
                           const QString &playersWine) {
     switch (start.way) {
-    case Start::Way::Native:
-        return planNativeStart(file, parameters, folderOf(file));
+    case Start::Way::Native: {
+        LaunchPlan plan = planNativeStart(file, parameters, folderOf(file));
+        if (plan.outcome == LaunchOutcome::Started)
+            plan.environment = start.environment;
+        return plan;
+    }
     case Start::Way::Wine:
         return planWineStart(start, file, parameters, playersWine, folderOf(file));
     case Start::Way::Proton:

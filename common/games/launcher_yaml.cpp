@@ -30,16 +30,38 @@ YAML::Node documentOf(const QByteArray &bytes) {
     return document;
 }
 
-LutrisGameConfig lutrisGameConfigOf(const YAML::Node &document) {
+// A variable without a value is left out, as Lutris sets none for it.
+QList<QPair<QString, QString>> environmentOf(const YAML::Node &system) {
+    QList<QPair<QString, QString>> environment;
+    const YAML::Node env = mappingAt(system, "env");
+    if (!env)
+        return environment;
+    for (const auto &entry : env) {
+        if (!entry.first.IsScalar() || (!entry.second.IsScalar() && !entry.second.IsNull()))
+            throw YAML::Exception(YAML::Mark::null_mark(), "not a variable");
+        if (entry.second.IsScalar())
+            environment << qMakePair(QString::fromStdString(entry.first.as<std::string>()),
+                                     QString::fromStdString(entry.second.as<std::string>()));
+    }
+    return environment;
+}
+
+LutrisConfig lutrisConfigOf(const YAML::Node &document) {
     const YAML::Node game = mappingAt(document, "game");
     const YAML::Node wine = mappingAt(document, "wine");
-    LutrisGameConfig config;
+    const YAML::Node system = mappingAt(document, "system");
+    LutrisConfig config;
     if (game) {
         config.exe = textAt(game, "exe");
         config.prefix = textAt(game, "prefix");
+        config.arch = textAt(game, "arch");
     }
-    if (wine)
+    if (wine) {
         config.wineVersion = textAt(wine, "version");
+        config.customWinePath = textAt(wine, "custom_wine_path");
+    }
+    if (system)
+        config.environment = environmentOf(system);
     return config;
 }
 
@@ -108,8 +130,8 @@ std::optional<Config> parsed(const QByteArray &bytes, Read read) {
 
 } // namespace
 
-std::optional<LutrisGameConfig> parseLutrisGameConfig(const QByteArray &bytes) {
-    return parsed<LutrisGameConfig>(bytes, lutrisGameConfigOf);
+std::optional<LutrisConfig> parseLutrisConfig(const QByteArray &bytes) {
+    return parsed<LutrisConfig>(bytes, lutrisConfigOf);
 }
 
 std::optional<BottleConfig> parseBottleConfig(const QByteArray &bytes) {

@@ -9,12 +9,18 @@
 
 namespace vorbix::games {
 
-// What a Lutris game's YAML (games/<configpath>.yml) says of its start; empty texts
-// where the file has no such key.
-struct LutrisGameConfig {
-    QString exe;         // game: exe, absolute or relative to the game's directory
-    QString prefix;      // game: prefix
-    QString wineVersion; // wine: version, a folder below runners/wine
+// What one of Lutris's YAML files says: a game's games/<configpath>.yml, a runner's
+// runners/<runner>.yml or system.yml (Lutris reads the same sections in each). Empty
+// texts where the file has no such key.
+struct LutrisConfig {
+    QString exe;            // game: exe, absolute or relative to the game's directory
+    QString prefix;         // game: prefix
+    QString arch;           // game: arch: win32, win64 or auto
+    QString wineVersion;    // wine: version
+    QString customWinePath; // wine: custom_wine_path, for the version "custom"
+    QList<QPair<QString, QString>> environment; // system: env, in the file's order
+
+    bool operator==(const LutrisConfig &) const = default;
 };
 
 // A program a bottle lists under External_Programs.
@@ -45,7 +51,7 @@ struct BottleConfig {
 
 // Empty for anything that is no YAML mapping of that shape (tabs, a cut, a key of
 // the wrong kind); never throws.
-std::optional<LutrisGameConfig> parseLutrisGameConfig(const QByteArray &bytes);
+std::optional<LutrisConfig> parseLutrisConfig(const QByteArray &bytes);
 std::optional<BottleConfig> parseBottleConfig(const QByteArray &bytes);
 // The Path of a placeholder.yml, which Bottles leaves in its bottles folder for a bottle
 // kept elsewhere: the folder that holds that bottle's bottle.yml. Empty for a file

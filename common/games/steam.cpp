@@ -201,10 +201,14 @@ void addLibrary(Finds &finds, const SteamOwner &owner, const QString &library) {
     }
 }
 
-} // namespace
+struct Library {
+    QString folder;
+    Packaging packaging;
+};
 
-Finds findSteamGames(const Places &places) {
-    Finds finds;
+// Every library of every root once, in the order of the roots.
+QList<Library> everyLibrary(const Places &places) {
+    QList<Library> libraries;
     QSet<QString> seenRoots;
     QSet<QString> seenLibraries;
     for (const RootPlace &place : rootPlaces) {
@@ -218,10 +222,26 @@ Finds findSteamGames(const Places &places) {
             if (realLibrary.isEmpty() || seenLibraries.contains(realLibrary))
                 continue;
             seenLibraries.insert(realLibrary);
-            addLibrary(finds, ownerOf(place.packaging), library);
+            libraries << Library{library, place.packaging};
         }
     }
+    return libraries;
+}
+
+} // namespace
+
+Finds findSteamGames(const Places &places) {
+    Finds finds;
+    for (const Library &library : everyLibrary(places))
+        addLibrary(finds, ownerOf(library.packaging), library.folder);
     return finds;
+}
+
+QStringList findSteamLibraries(const Places &places) {
+    QStringList folders;
+    for (const Library &library : everyLibrary(places))
+        folders << library.folder;
+    return folders;
 }
 
 } // namespace vorbix::games

@@ -21,4 +21,8 @@ namespace vorbix::games {
 // "snap run steam", with "-applaunch <appid>".
 Finds findSteamGames(const Places &places);
 
+// The folders of those libraries, in that order: other launchers take Proton builds from
+// their steamapps/common.
+QStringList findSteamLibraries(const Places &places);
+
 } // namespace vorbix::games

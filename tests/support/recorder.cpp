@@ -37,12 +37,13 @@ QJsonObject inheritedDescriptors() {
     return descriptors;
 }
 
-// The variables that the ways of starting a game set, besides WINEPREFIX.
+// The variables that the ways of starting a game set, besides WINEPREFIX, and one that a
+// player sets for a game in its launcher.
 QJsonObject launcherVariables() {
     QJsonObject variables;
     for (const char *name : {"STEAM_COMPAT_DATA_PATH", "STEAM_COMPAT_CLIENT_INSTALL_PATH",
                              "PROTONPATH", "GAMEID", "STORE", "WINEARCH", "WINEDLLOVERRIDES",
-                             "WINEESYNC", "WINEFSYNC", "WINENTSYNC", "LC_ALL"})
+                             "WINEESYNC", "WINEFSYNC", "WINENTSYNC", "LC_ALL", "SDL_VIDEODRIVER"})
         if (qEnvironmentVariableIsSet(name))
             variables.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
     return variables;

@@ -179,13 +179,17 @@ TEST_F(GameStart, AWineGameWithoutABuildOfItsOwnTakesThePlayersWine) {
         LaunchOutcome::WineMissing);
 }
 
+// With the variables its owner sets (a Lutris game's own, here).
 TEST_F(GameStart, NativeBuildsStartDirectlyInTheirOwnFolder) {
     const QString game = at("OldUnreal/UT2004/System/UT2004");
     installRecorder(game);
-    const RecorderRecord record = joined({}, game, "ut.tarnhold.example:8778");
+    const RecorderRecord record =
+        joined({Start::Way::Native, {}, {}, {}, {{"SDL_VIDEODRIVER", "x11"}}}, game,
+               "ut.tarnhold.example:8778");
     EXPECT_EQ(record.program, game);
     EXPECT_EQ(record.args, QStringList({"ut.tarnhold.example:8778"}));
     EXPECT_EQ(record.cwd, at("OldUnreal/UT2004/System"));
+    EXPECT_EQ(record.variables, (QMap<QString, QString>{{"SDL_VIDEODRIVER", "x11"}}));
 
     writeFile(at("OldUnreal/UT/System64/ut-bin-amd64"), "not executable");
     EXPECT_EQ(planOwnedStart({}, at("OldUnreal/UT/System64/ut-bin-amd64"), {}, {}).outcome,
