@@ -59,6 +59,21 @@ QString unescapedValue(const QString &value) {
     return text;
 }
 
+// Only ASCII white space stands around a key or a value, as GLib reads key files: a folder
+// may well end in a no-break space.
+QString asciiTrimmed(const QString &text) {
+    const auto isBlank = [](QChar c) {
+        return c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r'));
+    };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 DesktopEntry desktopEntryOf(const QString &file) {
     QFile entry(file);
     if (!entry.open(QIODevice::ReadOnly) || entry.size() > MaxDesktopEntrySize)
@@ -215,11 +230,11 @@ DesktopEntry parseDesktopEntry(const QByteArray &bytes) {
     DesktopEntry read;
     bool inMainGroup = false;
     for (const QByteArray &rawLine : bytes.split('\n')) {
-        const QString line = QString::fromUtf8(rawLine).trimmed();
+        const QString line = asciiTrimmed(QString::fromUtf8(rawLine));
         if (line.startsWith(QLatin1Char('[')))
             inMainGroup = line == QLatin1String("[Desktop Entry]");
-        const QString key = line.section(QLatin1Char('='), 0, 0).trimmed();
-        const QString value = unescapedValue(line.section(QLatin1Char('='), 1).trimmed());
+        const QString key = asciiTrimmed(line.section(QLatin1Char('='), 0, 0));
+        const QString value = unescapedValue(asciiTrimmed(line.section(QLatin1Char('='), 1)));
         if (inMainGroup && key == QLatin1String("Exec"))
             read.exec = value;
         else if (inMainGroup && key == QLatin1String("Path"))

@@ -275,6 +275,44 @@ TEST(NativeBuilds, TeamSpeak3FlatpaksBeforeTeamSpeak5And6) {
     }
 }
 
+// A menu entry's Exec= and Path= read as the desktop entry specification writes them: the
+// string escapes, then the quoting of Exec='s arguments.
+TEST(NativeBuilds, AMenuEntryReadsAsTheSpecificationWritesIt) {
+    struct Case {
+        const char *what;
+        QByteArray entry;
+        const char *exec;
+        const char *program;
+        const char *path;
+    };
+    const Case cases[] = {
+        {"plain", "[Desktop Entry]\nExec=/opt/ut/ut-bin %U\nPath=/opt/ut\n", "/opt/ut/ut-bin %U",
+         "/opt/ut/ut-bin", "/opt/ut"},
+        {"blanks around the = and the line",
+         " [Desktop Entry] \n\tExec \t= \t/opt/ut/ut-bin\t\r\nPath = /opt/ut \r\n",
+         "/opt/ut/ut-bin", "/opt/ut/ut-bin", "/opt/ut"},
+        {"a folder that ends in a no-break space and starts with an ideographic one",
+         "[Desktop Entry]\nPath=\xe3\x80\x80/Hry/UT\xc2\xa0\n", "", "",
+         "\xe3\x80\x80/Hry/UT\xc2\xa0"},
+        {"string escapes", "[Desktop Entry]\nPath=\\s/Hry\\tUT\\\\x\\n\\r\\q\n", "", "",
+         " /Hry\tUT\\x\n\rq"},
+        {"a quoted program with its reserved characters escaped",
+         "[Desktop Entry]\nExec=\"/Hry/\\\\\"UT\\\\\" \\\\$1\\\\`/ut-bin\" -log\n",
+         "\"/Hry/\\\"UT\\\" \\$1\\`/ut-bin\" -log", "/Hry/\"UT\" $1`/ut-bin", ""},
+        {"a quote left open", "[Desktop Entry]\nExec=\"/Hry/ut-bin -log\n", "\"/Hry/ut-bin -log",
+         "", ""},
+        {"another group's keys", "[Desktop Entry]\nPath=/a\n[Desktop Action X]\nPath=/b\nExec=/c\n",
+         "", "", "/a"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const DesktopEntry entry = parseDesktopEntry(c.entry);
+        EXPECT_EQ(entry.exec, QString::fromUtf8(c.exec));
+        EXPECT_EQ(programOfExec(entry.exec), QString::fromUtf8(c.program));
+        EXPECT_EQ(entry.path, QString::fromUtf8(c.path));
+    }
+}
+
 TEST(NativeBuilds, TheTeamSpeakClientInTheSharedDataFolderComesFirst) {
     Tree home;
     home.write(".local/share/TeamSpeak3-Client-linux_amd64/ts3client_runscript.sh", Script);
