@@ -160,21 +160,10 @@ QString missingWine(const HeroicWine &wine) {
     return wine.bin.isEmpty() ? text : text + QStringLiteral(" (") + wine.bin + QLatin1Char(')');
 }
 
-// How Heroic's GOG launch starts a Windows game: gogdl with "--wine <bin>", or with
-// "--no-wine --wrapper" and either umu-run or "<proton> waitforexitandrun".
-Start windowsStart(const HeroicPlace &heroic, const HeroicInstall &install,
-                   const HeroicSettings &settings) {
-    const HeroicWine &wine = settings.wine;
-    const bool proton = wine.type == QLatin1String("proton");
-    if (wine.bin.isEmpty() || !QFileInfo(wine.bin).isFile() ||
-        (!proton && wine.type != QLatin1String("wine")))
-        return unavailable(missingWine(wine));
-    if (!QDir::isAbsolutePath(settings.winePrefix))
-        return unavailable(settings.winePrefix.isEmpty()
-                               ? QStringLiteral("Heroic's default Wine prefix")
-                               : QStringLiteral("Heroic's Wine prefix ") + settings.winePrefix);
-    const QString prefix = QDir::cleanPath(settings.winePrefix);
-
+// The variables Heroic sets for a Windows game, WINEPREFIX among them.
+Variables variablesOf(const HeroicPlace &heroic, const HeroicInstall &install,
+                      const HeroicSettings &settings, const QString &prefix) {
+    const bool proton = settings.wine.type == QLatin1String("proton");
     Variables variables{{QStringLiteral("GAMEID"), QStringLiteral("umu-0")},
                         {QStringLiteral("STORE"), QStringLiteral("gog")},
                         {QStringLiteral("STEAM_COMPAT_INSTALL_PATH"), install.installPath}};
@@ -185,7 +174,7 @@ Start windowsStart(const HeroicPlace &heroic, const HeroicInstall &install,
             heroic.flatpakHome + QStringLiteral("/.steam/steam"));
         set(variables, QStringLiteral("WINEPREFIX"), prefix);
         set(variables, QStringLiteral("STEAM_COMPAT_DATA_PATH"), prefix);
-        set(variables, QStringLiteral("PROTONPATH"), QFileInfo(wine.bin).path());
+        set(variables, QStringLiteral("PROTONPATH"), QFileInfo(settings.wine.bin).path());
     } else {
         set(variables, QStringLiteral("WINEPREFIX"), prefix);
         addDllOverrides(variables, settings.environment);
@@ -200,7 +189,24 @@ Start windowsStart(const HeroicPlace &heroic, const HeroicInstall &install,
         set(variables, QStringLiteral("SteamGameId"),
             QStringLiteral("heroic-") + QFileInfo(install.installPath).fileName());
     }
+    return variables;
+}
 
+// How Heroic's GOG launch starts a Windows game: gogdl with "--wine <bin>", or with
+// "--no-wine --wrapper" and either umu-run or "<proton> waitforexitandrun".
+Start windowsStart(const HeroicPlace &heroic, const HeroicInstall &install,
+                   const HeroicSettings &settings) {
+    const HeroicWine &wine = settings.wine;
+    const bool proton = wine.type == QLatin1String("proton");
+    if (!QDir::isAbsolutePath(wine.bin) || !QFileInfo(wine.bin).isFile() ||
+        (!proton && wine.type != QLatin1String("wine")))
+        return unavailable(missingWine(wine));
+    if (!QDir::isAbsolutePath(settings.winePrefix))
+        return unavailable(settings.winePrefix.isEmpty()
+                               ? QStringLiteral("Heroic's default Wine prefix")
+                               : QStringLiteral("Heroic's Wine prefix ") + settings.winePrefix);
+    Variables variables =
+        variablesOf(heroic, install, settings, QDir::cleanPath(settings.winePrefix));
     const QString umu = proton && !settings.disableUmu ? umuOf(heroic) : QString();
     if (const QString id = umu.isEmpty() ? QString() : umuIdOf(heroic, install.appName);
         !id.isEmpty())
