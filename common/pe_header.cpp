@@ -11,7 +11,7 @@ quint32 littleEndian(const QByteArray &bytes, qsizetype at, int size) {
     return value;
 }
 
-std::optional<PeHeader> readPeHeader(QFile &file) {
+std::optional<PeHeader> readPeHeader(QIODevice &file) {
     if (!file.seek(0))
         return std::nullopt;
     const QByteArray dos = file.read(64);

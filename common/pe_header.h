@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
+#include <QIODevice>
 
 #include <optional>
 
@@ -22,6 +22,6 @@ struct PeHeader {
 };
 
 // Empty when file (open, read from its start) has no DOS stub leading to a PE header.
-std::optional<PeHeader> readPeHeader(QFile &file);
+std::optional<PeHeader> readPeHeader(QIODevice &file);
 
 } // namespace vorbix

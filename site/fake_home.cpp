@@ -226,26 +226,46 @@ void FakeHome::layOutLutrisGame(const LutrisGame &game) {
         throw std::runtime_error("cannot write pga.db (is sqlite3 installed?)");
 }
 
-// Unreal Tournament from GOG, through Heroic, in a Proton prefix.
+// Unreal Tournament from GOG, through Heroic: its Proton build through the umu that Heroic
+// downloads, in a prefix umu made (Wine's files in the prefix itself, "pfx" a link back).
+// Heroic writes its JSON with JSON.stringify; config.json holds the defaults of its first
+// start.
 void FakeHome::layOutHeroic() {
-    const QString install = at("Games/Heroic/Unreal Tournament GOTY");
+    const QByteArray install = at("Games/Heroic/Unreal Tournament GOTY").toUtf8();
+    const QByteArray prefix = at("Games/Heroic/Prefixes/default/Unreal Tournament GOTY").toUtf8();
+    const QByteArray proton = at(".config/heroic/tools/proton/GE-Proton8-26/proton").toUtf8();
     write("Games/Heroic/Unreal Tournament GOTY/System/UnrealTournament.exe", WindowsProgram);
     write(".config/heroic/gog_store/installed.json",
           "{\"installed\":[{\"platform\":\"windows\",\"executable\":\"\",\"install_path\":\"" +
-              install.toUtf8() +
+              install +
               "\",\"install_size\":\"561.32 MiB\",\"is_dlc\":false,\"version\":\"469d\","
               "\"appName\":\"1207658691\",\"installedWith\":\"gog-dl\",\"language\":\"en-US\","
               "\"versionEtag\":\"\\\"4031230231\\\"\"}]}");
-    write(".config/heroic/GamesConfig/1207658691.json",
-          "{\"1207658691\":{\"autoInstallDxvk\":true,\"winePrefix\":\"" +
-              at("Games/Heroic/Prefixes/default/Unreal Tournament GOTY").toUtf8() +
-              "\",\"wineVersion\":{\"bin\":\"" +
-              at(".config/heroic/tools/proton/GE-Proton8-26/proton").toUtf8() +
-              "\",\"name\":\"Proton - GE-Proton8-26\",\"type\":\"proton\"}}}");
+    write(
+        ".config/heroic/GamesConfig/1207658691.json",
+        "{\n  \"1207658691\": {\n    \"autoInstallDxvk\": true,\n    \"enableEsync\": true,\n"
+        "    \"enableFsync\": true,\n    \"enviromentOptions\": [],\n    \"wrapperOptions\": [],\n"
+        "    \"disableUMU\": false,\n    \"winePrefix\": \"" +
+            prefix + "\",\n    \"wineVersion\": {\n      \"bin\": \"" + proton +
+            "\",\n      \"name\": \"Proton - GE-Proton8-26\",\n      \"type\": \"proton\"\n"
+            "    }\n  },\n  \"version\": \"v0\",\n  \"explicit\": true\n}");
+    write(".config/heroic/config.json",
+          "{\n  \"defaultSettings\": {\n    \"defaultInstallPath\": \"" +
+              at("Games/Heroic").toUtf8() +
+              "\",\n    \"enableEsync\": true,\n    \"enableFsync\": true,\n"
+              "    \"enviromentOptions\": [],\n    \"winePrefix\": \"" +
+              at("Games/Heroic/Prefixes/default").toUtf8() +
+              "\",\n    \"wineVersion\": {\n      \"bin\": \"" + proton +
+              "\",\n      \"name\": \"Proton - GE-Proton8-26\",\n      \"type\": \"proton\"\n"
+              "    }\n  },\n  \"version\": \"v0\"\n}");
     write(".config/heroic/tools/proton/GE-Proton8-26/proton", "#!/usr/bin/env python3\n");
     makeExecutable(".config/heroic/tools/proton/GE-Proton8-26/proton");
-    write("Games/Heroic/Prefixes/default/Unreal Tournament GOTY/pfx/system.reg", SystemRegHeader);
-    QDir().mkpath(at("Games/Heroic/Prefixes/default/Unreal Tournament GOTY/pfx/drive_c"));
+    write(".config/heroic/tools/runtimes/umu/umu_run.py", "#!/usr/bin/env python3\n");
+    makeExecutable(".config/heroic/tools/runtimes/umu/umu_run.py");
+    write("Games/Heroic/Prefixes/default/Unreal Tournament GOTY/system.reg", SystemRegHeader);
+    write("Games/Heroic/Prefixes/default/Unreal Tournament GOTY/tracked_files", "");
+    QDir().mkpath(at("Games/Heroic/Prefixes/default/Unreal Tournament GOTY/drive_c"));
+    link("Games/Heroic/Prefixes/default/Unreal Tournament GOTY/pfx", QString::fromUtf8(prefix));
 }
 
 // Ventrilo in a bottle of Bottles' default runner, registered by the installer that put

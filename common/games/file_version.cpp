@@ -2,6 +2,7 @@
 
 #include "common/pe_header.h"
 
+#include <QBuffer>
 #include <QFile>
 
 namespace vorbix::games {
@@ -33,7 +34,7 @@ struct Range {
     quint32 size;
 };
 
-std::optional<QByteArray> bytesAt(QFile &file, qint64 offset, qint64 size) {
+std::optional<QByteArray> bytesAt(QIODevice &file, qint64 offset, qint64 size) {
     if (offset < 0 || size < 0 || offset + size > file.size() || !file.seek(offset))
         return std::nullopt;
     QByteArray bytes = file.read(size);
@@ -43,7 +44,7 @@ std::optional<QByteArray> bytesAt(QFile &file, qint64 offset, qint64 size) {
 // The sections' file data and the resource tree's place, from a PE file's headers.
 class PeImage {
 public:
-    static std::optional<PeImage> read(QFile &file) {
+    static std::optional<PeImage> read(QIODevice &file) {
         const std::optional<PeHeader> header = readPeHeader(file);
         if (!header || header->sectionCount > MaxSections)
             return std::nullopt;
@@ -79,10 +80,10 @@ public:
     }
 
 private:
-    explicit PeImage(QFile &file)
+    explicit PeImage(QIODevice &file)
         : file_(file) {}
 
-    static std::optional<Range> resourceRange(QFile &file, const PeHeader &header) {
+    static std::optional<Range> resourceRange(QIODevice &file, const PeHeader &header) {
         const std::optional<QByteArray> magic = bytesAt(file, header.optionalHeaderOffset(), 2);
         if (!magic)
             return std::nullopt;
@@ -102,7 +103,7 @@ private:
         return range.address && range.size ? std::optional(range) : std::nullopt;
     }
 
-    QFile &file_;
+    QIODevice &file_;
     Range resources_{};
     QList<Section> sections_;
 };
@@ -164,15 +165,27 @@ std::optional<FileVersion> fixedFileVersion(const QByteArray &info) {
     return FileVersion{int(high >> 16), int(high & 0xffff), int(low >> 16), int(low & 0xffff)};
 }
 
+std::optional<FileVersion> fileVersionIn(QIODevice &program) {
+    const std::optional<PeImage> image = PeImage::read(program);
+    const std::optional<QByteArray> info = image ? versionInfo(*image) : std::nullopt;
+    return info ? fixedFileVersion(*info) : std::nullopt;
+}
+
 } // namespace
 
 std::optional<FileVersion> windowsFileVersion(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const std::optional<PeImage> image = PeImage::read(file);
-    const std::optional<QByteArray> info = image ? versionInfo(*image) : std::nullopt;
-    return info ? fixedFileVersion(*info) : std::nullopt;
+    return fileVersionIn(file);
+}
+
+std::optional<FileVersion> windowsFileVersionOf(const QByteArray &program) {
+    QBuffer buffer;
+    buffer.setData(program);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return fileVersionIn(buffer);
 }
 
 } // namespace vorbix::games

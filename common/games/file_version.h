@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -18,5 +19,7 @@ struct FileVersion {
 
 // Empty when the file is no Windows program or carries no version resource.
 std::optional<FileVersion> windowsFileVersion(const QString &file);
+// The same of a program's bytes.
+std::optional<FileVersion> windowsFileVersionOf(const QByteArray &program);
 
 } // namespace vorbix::games

@@ -1,17 +1,21 @@
 #include "common/games/native_builds.h"
 
 #include "common/games/known_games.h"
+#include "common/games/launcher_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 
 namespace vorbix::games {
 
 namespace {
 
 constexpr qint64 MaxDesktopEntrySize = 64 * 1024;
-const QString FlatpakLauncher = QStringLiteral("exports/bin/com.teamspeak.TeamSpeak");
+// TeamSpeak 3 on Flathub; the other was TeamSpeak 3 once and is TeamSpeak 5 and 6 now.
+const QString TeamSpeak3App = QStringLiteral("com.teamspeak.TeamSpeak3");
+const QString TeamSpeakApp = QStringLiteral("com.teamspeak.TeamSpeak");
 
 const KnownGame &gameOfField(int field) {
     for (const KnownGame &game : knownGames())
@@ -55,44 +59,59 @@ QString unescapedValue(const QString &value) {
     return text;
 }
 
-// The program of an Exec= command line: its first word, quoted or not.
-QString programOf(const QString &exec) {
-    if (!exec.startsWith(QLatin1Char('"')))
-        return exec.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
-    QString program;
-    for (qsizetype i = 1; i < exec.size(); ++i) {
-        if (exec[i] == QLatin1Char('"'))
-            return program;
-        if (exec[i] == QLatin1Char('\\') && i + 1 < exec.size())
-            ++i;
-        program += exec[i];
-    }
-    return {};
+// Only ASCII white space stands around a key or a value, as GLib reads key files: a folder
+// may well end in a no-break space.
+QString asciiTrimmed(const QString &text) {
+    const auto isBlank = [](QChar c) {
+        return c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r'));
+    };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
 }
-
-struct DesktopEntry {
-    QString exec;
-    QString path;
-};
 
 DesktopEntry desktopEntryOf(const QString &file) {
     QFile entry(file);
     if (!entry.open(QIODevice::ReadOnly) || entry.size() > MaxDesktopEntrySize)
         return {};
-    DesktopEntry read;
-    bool inMainGroup = false;
-    for (const QByteArray &rawLine : entry.read(entry.size()).split('\n')) {
-        const QString line = QString::fromUtf8(rawLine).trimmed();
-        if (line.startsWith(QLatin1Char('[')))
-            inMainGroup = line == QLatin1String("[Desktop Entry]");
-        const QString key = line.section(QLatin1Char('='), 0, 0).trimmed();
-        const QString value = unescapedValue(line.section(QLatin1Char('='), 1).trimmed());
-        if (inMainGroup && key == QLatin1String("Exec"))
-            read.exec = value;
-        else if (inMainGroup && key == QLatin1String("Path"))
-            read.path = value;
+    return parseDesktopEntry(entry.read(entry.size()));
+}
+
+// The major version of the newest release in a Flatpak app's AppStream data, which its
+// build installs as <app>.appdata.xml or <app>.metainfo.xml; 0 when it cannot be told.
+int flatpakMajorVersion(const QString &installation, const QString &app) {
+    const QString share = installation + QStringLiteral("/app/") + app +
+                          QStringLiteral("/current/active/files/share/");
+    for (const QString &relative :
+         {QStringLiteral("metainfo/") + app + QStringLiteral(".metainfo.xml"),
+          QStringLiteral("metainfo/") + app + QStringLiteral(".appdata.xml"),
+          QStringLiteral("appdata/") + app + QStringLiteral(".appdata.xml")}) {
+        const std::optional<QByteArray> xml = readRecord(share + relative);
+        if (!xml)
+            continue;
+        // Releases stand newest first.
+        QXmlStreamReader reader(*xml);
+        while (!reader.atEnd())
+            if (reader.readNext() == QXmlStreamReader::StartElement &&
+                reader.name() == QLatin1String("release"))
+                return reader.attributes()
+                    .value(QLatin1String("version"))
+                    .toString()
+                    .section(QLatin1Char('.'), 0, 0)
+                    .toInt();
+        return 0;
     }
-    return read;
+    return 0;
+}
+
+Origin flatpakOrigin(int major) {
+    const QString text = major ? QStringLiteral("Flatpak: TeamSpeak %1").arg(major)
+                               : QStringLiteral("Flatpak: TeamSpeak");
+    return {text, text};
 }
 
 // A file that is one of the game's native executables, judged by its place in its folder.
@@ -132,7 +151,7 @@ private:
     }
 
     void fromMenuEntry(const DesktopEntry &entry) {
-        QString program = programOf(entry.exec);
+        QString program = programOfExec(entry.exec);
         if (QDir::isRelativePath(program) && !entry.path.isEmpty())
             program = entry.path + QLatin1Char('/') + program;
         program = QDir::cleanPath(program);
@@ -161,14 +180,28 @@ private:
                 addFrom(teamSpeak, folder, sameInBoth("TeamSpeak 3"));
     }
 
+    // TeamSpeak 3 first, the player's installation before the system's: the community's
+    // server is a TeamSpeak 3 one, which TeamSpeak 5 and 6 join too.
     void teamSpeakFlatpaks() {
-        const QString system = places_.inSystem(QStringLiteral("/var/lib/flatpak"));
-        for (const QString &installation :
-             {places_.inHome(QStringLiteral(".local/share/flatpak")), system}) {
-            const QString launcher = installation + QLatin1Char('/') + FlatpakLauncher;
-            if (!installation.isEmpty() && isExecutableFile(launcher))
-                add(gameOfField(field::TeamSpeak), launcher, sameInBoth("Flatpak"));
+        QList<FoundGame> later;
+        for (const QString &installation : {places_.inData(QStringLiteral("flatpak")),
+                                            places_.inSystem(QStringLiteral("/var/lib/flatpak"))}) {
+            if (installation.isEmpty())
+                continue;
+            for (const QString &app : {TeamSpeak3App, TeamSpeakApp}) {
+                const QString launcher = installation + QStringLiteral("/exports/bin/") + app;
+                if (!isExecutableFile(launcher))
+                    continue;
+                const int major = app == TeamSpeak3App ? 3 : flatpakMajorVersion(installation, app);
+                const FoundGame found{field::TeamSpeak, launcher, flatpakOrigin(major), Start{}};
+                if (major == 3)
+                    add(found);
+                else
+                    later << found;
+            }
         }
+        for (const FoundGame &found : later)
+            add(found);
     }
 
     void addFrom(const KnownGame &game, const QString &folder,
@@ -179,7 +212,10 @@ private:
 
     void add(const KnownGame &game, const QString &file,
              const Origin &origin = sameInBoth("OldUnreal")) {
-        const FoundGame found{game.field, file, origin, Start{}};
+        add(FoundGame{game.field, file, origin, Start{}});
+    }
+
+    void add(const FoundGame &found) {
         if (!found_.contains(found))
             found_ << found;
     }
@@ -189,6 +225,37 @@ private:
 };
 
 } // namespace
+
+DesktopEntry parseDesktopEntry(const QByteArray &bytes) {
+    DesktopEntry read;
+    bool inMainGroup = false;
+    for (const QByteArray &rawLine : bytes.split('\n')) {
+        const QString line = asciiTrimmed(QString::fromUtf8(rawLine));
+        if (line.startsWith(QLatin1Char('[')))
+            inMainGroup = line == QLatin1String("[Desktop Entry]");
+        const QString key = asciiTrimmed(line.section(QLatin1Char('='), 0, 0));
+        const QString value = unescapedValue(asciiTrimmed(line.section(QLatin1Char('='), 1)));
+        if (inMainGroup && key == QLatin1String("Exec"))
+            read.exec = value;
+        else if (inMainGroup && key == QLatin1String("Path"))
+            read.path = value;
+    }
+    return read;
+}
+
+QString programOfExec(const QString &exec) {
+    if (!exec.startsWith(QLatin1Char('"')))
+        return exec.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    QString program;
+    for (qsizetype i = 1; i < exec.size(); ++i) {
+        if (exec[i] == QLatin1Char('"'))
+            return program;
+        if (exec[i] == QLatin1Char('\\') && i + 1 < exec.size())
+            ++i;
+        program += exec[i];
+    }
+    return {};
+}
 
 Finds findNativeGames(const Places &places) {
     return NativeSearch(places).finds();

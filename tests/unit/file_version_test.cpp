@@ -38,6 +38,7 @@ TEST(FileVersion, ReadsTheFixedFileInfoOfRealPrograms) {
     };
     for (const Case &c : cases) {
         EXPECT_EQ(windowsFileVersion(program(c.name)), c.version) << c.name;
+        EXPECT_EQ(windowsFileVersionOf(bytesOf(program(c.name))), c.version) << c.name;
         EXPECT_EQ(callOfDuty2Field(program(c.name)), c.callOfDuty2Field) << c.name;
     }
 }
@@ -140,6 +141,7 @@ TEST(FileVersion, AnyInconsistencyGivesNoVersion) {
         file.write(damaged);
         file.close();
         EXPECT_EQ(windowsFileVersion(file.fileName()), std::nullopt) << name;
+        EXPECT_EQ(windowsFileVersionOf(damaged), std::nullopt) << name;
         EXPECT_EQ(callOfDuty2Field(file.fileName()), 0) << name;
     }
 }

@@ -80,10 +80,15 @@ TEST_F(GameFinder, EveryFieldFromItsSourcesInTheirOrder) {
                            "<parameters>",
                            "~/Games/Heroic/Unreal Tournament GOTY/System/UnrealTournament.exe | "
                            "Heroic: Unreal Tournament | Heroic: Unreal Tournament | "
+                           "GAMEID=umu-0 STORE=gog "
+                           "STEAM_COMPAT_INSTALL_PATH=~/Games/Heroic/Unreal Tournament GOTY "
+                           "STEAM_COMPAT_CLIENT_INSTALL_PATH=~/.steam/steam "
                            "STEAM_COMPAT_DATA_PATH=~/Games/Heroic/Prefixes/default/Unreal "
-                           "Tournament GOTY STEAM_COMPAT_CLIENT_INSTALL_PATH= "
-                           "WINEPREFIX=~/Games/Heroic/Prefixes/default/Unreal Tournament GOTY/pfx "
-                           "~/.config/heroic/tools/proton/GE-Proton8-26/proton run "
+                           "Tournament GOTY PROTONPATH=~/.config/heroic/tools/proton/GE-Proton8-26 "
+                           "STEAM_COMPAT_APP_ID=0 SteamAppId=0 "
+                           "SteamGameId=heroic-Unreal Tournament GOTY "
+                           "WINEPREFIX=~/Games/Heroic/Prefixes/default/Unreal Tournament GOTY "
+                           "~/.config/heroic/tools/runtimes/umu/umu_run.py "
                            "~/Games/Heroic/Unreal Tournament GOTY/System/UnrealTournament.exe "
                            "<parameters>"}));
     EXPECT_EQ(shown(8),
