@@ -23,7 +23,7 @@ struct Start {
     enum class Way {
         Native,      // the game's file itself, in its own folder
         Wine,        // program: a Wine build (empty: the player's Wine), in winePrefix
-        Proton,      // program: a Proton build's proton script, words "run"
+        Proton,      // program: a Proton build's proton script, words its verb ("run")
         Umu,         // program: umu-run, the Proton build in PROTONPATH
         Steam,       // program and words are the whole command: "steam", "-applaunch", "10"
         Unavailable, // the owner's way cannot be taken here: missing names what is missing

@@ -143,7 +143,7 @@ private:
     }
 
     void oldUnrealMenuEntries() {
-        const QDir menu(places_.inHome(QStringLiteral(".local/share/applications")));
+        const QDir menu(places_.inData(QStringLiteral("applications")));
         const QStringList entries = menu.entryList({QStringLiteral("OldUnreal-*.desktop")},
                                                    QDir::Files | QDir::Readable, QDir::Name);
         for (const QString &name : entries)

@@ -9,7 +9,8 @@ namespace vorbix::games {
 // The native Linux builds, each started as itself, in this order:
 // - the community installers' folders ~/.local/share/OldUnreal/UnrealTournament and
 //   ~/.local/share/OldUnreal/UT2004;
-// - their menu entries ~/.local/share/applications/OldUnreal-*.desktop, by file name,
+// - their menu entries $XDG_DATA_HOME/applications/OldUnreal-*.desktop (the desktop reads
+//   menu entries there), by file name,
 //   whose Exec= program or Path= folder is an install elsewhere;
 // - TeamSpeak 3's Linux client in ~/.local/share/TeamSpeak3-Client-linux_amd64,
 //   ~/TeamSpeak3-Client-linux_amd64 and /opt/teamspeak3-client;

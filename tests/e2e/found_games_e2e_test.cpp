@@ -106,12 +106,20 @@ const QList<Install> &wholeHome() {
           "",
           {}}},
         {"~/Games/Heroic/Unreal Tournament GOTY/System/UnrealTournament.exe",
-         {"~/.config/heroic/tools/proton/GE-Proton8-26/proton",
-          {"run", "~/Games/Heroic/Unreal Tournament GOTY/System/UnrealTournament.exe",
+         {"~/.config/heroic/tools/runtimes/umu/umu_run.py",
+          {"~/Games/Heroic/Unreal Tournament GOTY/System/UnrealTournament.exe",
            "ut.tarnhold.example:7777"},
           "~/Games/Heroic/Unreal Tournament GOTY/System",
-          Heroic + "/pfx",
-          {{"STEAM_COMPAT_DATA_PATH", Heroic}, {"STEAM_COMPAT_CLIENT_INSTALL_PATH", ""}}}},
+          Heroic,
+          {{"GAMEID", "umu-0"},
+           {"PROTONPATH", "~/.config/heroic/tools/proton/GE-Proton8-26"},
+           {"STEAM_COMPAT_APP_ID", "0"},
+           {"STEAM_COMPAT_CLIENT_INSTALL_PATH", "~/.steam/steam"},
+           {"STEAM_COMPAT_DATA_PATH", Heroic},
+           {"STEAM_COMPAT_INSTALL_PATH", "~/Games/Heroic/Unreal Tournament GOTY"},
+           {"STORE", "gog"},
+           {"SteamAppId", "0"},
+           {"SteamGameId", "heroic-Unreal Tournament GOTY"}}}},
         {"~/Games/unreal-tournament-2004/drive_c/UT2004/System/UT2004.exe",
          {"~/.local/share/lutris/runners/wine/lutris-7.2-2-x86_64/bin/wine",
           {"~/Games/unreal-tournament-2004/drive_c/UT2004/System/UT2004.exe",
@@ -127,7 +135,7 @@ const QList<Install> &wholeHome() {
 const QStringList &startedPrograms() {
     static const QStringList programs{
         ".local/share/OldUnreal/UnrealTournament/System64/ut-bin-amd64",
-        ".config/heroic/tools/proton/GE-Proton8-26/proton",
+        ".config/heroic/tools/runtimes/umu/umu_run.py",
         ".local/share/lutris/runners/wine/lutris-7.2-2-x86_64/bin/wine",
         ".local/share/bottles/runners/soda-7.0-9/bin/wine64",
     };
@@ -159,11 +167,31 @@ protected:
 
     QProcessEnvironment environment() const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name :
-             {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "WINEPREFIX", "XDG_DATA_HOME",
-              "XDG_CONFIG_HOME", "STEAM_COMPAT_DATA_PATH", "STEAM_COMPAT_CLIENT_INSTALL_PATH",
-              "PROTONPATH", "GAMEID", "STORE", "WINEARCH", "WINEDLLOVERRIDES", "WINEESYNC",
-              "WINEFSYNC", "WINENTSYNC", "LC_ALL"})
+        for (const char *name : {"DISPLAY",
+                                 "WAYLAND_DISPLAY",
+                                 "QT_QPA_PLATFORM",
+                                 "WINEPREFIX",
+                                 "XDG_DATA_HOME",
+                                 "XDG_CONFIG_HOME",
+                                 "STEAM_COMPAT_DATA_PATH",
+                                 "STEAM_COMPAT_CLIENT_INSTALL_PATH",
+                                 "PROTONPATH",
+                                 "GAMEID",
+                                 "STORE",
+                                 "WINEARCH",
+                                 "WINEDLLOVERRIDES",
+                                 "WINEESYNC",
+                                 "WINEFSYNC",
+                                 "WINENTSYNC",
+                                 "LC_ALL",
+                                 "SDL_VIDEODRIVER",
+                                 "STEAM_COMPAT_APP_ID",
+                                 "STEAM_COMPAT_INSTALL_PATH",
+                                 "SteamAppId",
+                                 "SteamGameId",
+                                 "PROTON_NO_ESYNC",
+                                 "PROTON_NO_FSYNC",
+                                 "UMU_ID"})
             environment.remove(name);
         environment.insert("HOME", home);
         environment.insert("PATH", bin + ":/usr/bin:/bin");

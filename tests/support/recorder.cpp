@@ -41,9 +41,11 @@ QJsonObject inheritedDescriptors() {
 // player sets for a game in its launcher.
 QJsonObject launcherVariables() {
     QJsonObject variables;
-    for (const char *name : {"STEAM_COMPAT_DATA_PATH", "STEAM_COMPAT_CLIENT_INSTALL_PATH",
-                             "PROTONPATH", "GAMEID", "STORE", "WINEARCH", "WINEDLLOVERRIDES",
-                             "WINEESYNC", "WINEFSYNC", "WINENTSYNC", "LC_ALL", "SDL_VIDEODRIVER"})
+    for (const char *name :
+         {"STEAM_COMPAT_DATA_PATH", "STEAM_COMPAT_CLIENT_INSTALL_PATH", "PROTONPATH", "GAMEID",
+          "STORE", "WINEARCH", "WINEDLLOVERRIDES", "WINEESYNC", "WINEFSYNC", "WINENTSYNC", "LC_ALL",
+          "SDL_VIDEODRIVER", "STEAM_COMPAT_APP_ID", "STEAM_COMPAT_INSTALL_PATH", "SteamAppId",
+          "SteamGameId", "PROTON_NO_ESYNC", "PROTON_NO_FSYNC"})
         if (qEnvironmentVariableIsSet(name))
             variables.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
     return variables;
