@@ -2,7 +2,6 @@
 
 #include <QFile>
 
-#include <openssl/evp.h>
 #include <sodium.h>
 #include <stdexcept>
 
@@ -27,36 +26,6 @@ template <std::size_t N> bool decodeHex(const QByteArray &hex, std::array<unsign
 bool initialise() {
     static const bool ready = sodium_init() >= 0;
     return ready;
-}
-
-void Sha256::ContextFree::operator()(evp_md_ctx_st *context) const {
-    EVP_MD_CTX_free(context);
-}
-
-Sha256::Sha256()
-    : context_(EVP_MD_CTX_new()) {
-    start();
-}
-
-Sha256::~Sha256() = default;
-
-void Sha256::start() {
-    ok_ = context_ && EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr) == 1;
-}
-
-void Sha256::add(const char *bytes, qint64 size) {
-    ok_ = ok_ && EVP_DigestUpdate(context_.get(), bytes, static_cast<std::size_t>(size)) == 1;
-}
-
-std::optional<Digest> Sha256::finish() {
-    Digest digest{};
-    unsigned int written = 0;
-    const bool done = ok_ && EVP_DigestFinal_ex(context_.get(), digest.data(), &written) == 1 &&
-                      written == DigestBytes;
-    start();
-    if (!done)
-        return std::nullopt;
-    return digest;
 }
 
 Digest sha256(const QByteArray &bytes) {

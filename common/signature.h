@@ -8,8 +8,6 @@
 #include <memory>
 #include <optional>
 
-struct evp_md_ctx_st; // OpenSSL's EVP_MD_CTX
-
 namespace vorbix::signature {
 
 inline constexpr std::size_t DigestBytes = 32;
@@ -43,12 +41,15 @@ public:
     std::optional<Digest> finish();
 
 private:
-    struct ContextFree {
-        void operator()(evp_md_ctx_st *context) const;
+    // The platform's hash: OpenSSL's libcrypto on Linux, CNG on Windows; both use the
+    // CPU's SHA instructions where they exist.
+    struct State;
+    struct StateFree {
+        void operator()(State *state) const;
     };
     void start();
 
-    std::unique_ptr<evp_md_ctx_st, ContextFree> context_;
+    std::unique_ptr<State, StateFree> state_;
     bool ok_ = false;
 };
 

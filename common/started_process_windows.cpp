@@ -1,0 +1,133 @@
+#include "common/started_process.h"
+
+#include <QDir>
+#include <QObject>
+#include <QTimer>
+#include <QWinEventNotifier>
+
+#include <windows.h>
+
+#include <vector>
+
+namespace vorbix {
+
+namespace {
+
+// A word as the C runtime of the started program splits its command line again, so the
+// program gets exactly the words of the plan: quoted where it holds a blank or a quote,
+// backslashes doubled only before a quote.
+QString quotedWord(const QString &word) {
+    if (!word.isEmpty() && !word.contains(QLatin1Char(' ')) && !word.contains(QLatin1Char('\t')) &&
+        !word.contains(QLatin1Char('"')))
+        return word;
+    QString quoted = QStringLiteral("\"");
+    qsizetype backslashes = 0;
+    for (const QChar c : word) {
+        if (c == QLatin1Char('\\')) {
+            ++backslashes;
+            continue;
+        }
+        if (c == QLatin1Char('"'))
+            quoted += QString(backslashes * 2 + 1, QLatin1Char('\\'));
+        else
+            quoted += QString(backslashes, QLatin1Char('\\'));
+        backslashes = 0;
+        quoted += c;
+    }
+    return quoted + QString(backslashes * 2, QLatin1Char('\\')) + QLatin1Char('"');
+}
+
+QString commandLineOf(const LaunchPlan &plan) {
+    QStringList words{quotedWord(QDir::toNativeSeparators(plan.program))};
+    for (const QString &argument : plan.arguments)
+        words << quotedWord(argument);
+    return words.join(QLatin1Char(' '));
+}
+
+// Our variables with the plan's set over them, as CreateProcessW takes them: each
+// "NAME=value" ends with a zero, and a zero more ends the block. Empty: ours unchanged.
+std::vector<wchar_t> environmentBlockOf(const LaunchPlan &plan) {
+    const QList<QPair<QString, QString>> variables = plan.variables();
+    if (variables.isEmpty())
+        return {};
+    QStringList entries;
+    for (const QString &entry : QProcessEnvironment::systemEnvironment().toStringList())
+        entries << entry;
+    for (const auto &[name, value] : variables) {
+        entries.removeIf([&name](const QString &entry) {
+            return entry.section(QLatin1Char('='), 0, 0).compare(name, Qt::CaseInsensitive) == 0;
+        });
+        entries << name + QLatin1Char('=') + value;
+    }
+    std::vector<wchar_t> block;
+    for (const QString &entry : entries) {
+        const std::wstring wide = entry.toStdWString();
+        block.insert(block.end(), wide.begin(), wide.end());
+        block.push_back(L'\0');
+    }
+    block.push_back(L'\0');
+    return block;
+}
+
+// Watches one started program through its process handle: tells an end within the
+// window, then lets the program go and deletes itself. The program is never held.
+class StartWatch : public QObject {
+public:
+    StartWatch(HANDLE process, EarlyEnd end, EarlyEndHandler onEarlyEnd)
+        : process_(process)
+        , end_(std::move(end))
+        , onEarlyEnd_(std::move(onEarlyEnd))
+        , notifier_(process) {
+        connect(&notifier_, &QWinEventNotifier::activated, this, &StartWatch::ended);
+        QTimer::singleShot(EarlyEndWindow, this, &StartWatch::release);
+    }
+    ~StartWatch() override { CloseHandle(process_); }
+
+private:
+    void ended() {
+        DWORD status = 0;
+        GetExitCodeProcess(process_, &status);
+        end_.exitStatus = int(status);
+        if (onEarlyEnd_)
+            onEarlyEnd_(end_);
+        release();
+    }
+
+    void release() {
+        notifier_.setEnabled(false);
+        deleteLater();
+    }
+
+    HANDLE process_;
+    EarlyEnd end_;
+    EarlyEndHandler onEarlyEnd_;
+    QWinEventNotifier notifier_;
+};
+
+} // namespace
+
+bool startProgram(const LaunchPlan &plan, EarlyEndHandler onEarlyEnd) {
+    std::wstring commandLine = commandLineOf(plan).toStdWString();
+    const std::wstring program = QDir::toNativeSeparators(plan.program).toStdWString();
+    const std::wstring folder = QDir::toNativeSeparators(plan.workingFolder).toStdWString();
+    std::vector<wchar_t> environment = environmentBlockOf(plan);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    // Nothing of ours is inherited: no handle, no console of the client.
+    const BOOL ok = CreateProcessW(
+        program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+        CREATE_UNICODE_ENVIRONMENT | CREATE_NEW_PROCESS_GROUP | CREATE_DEFAULT_ERROR_MODE,
+        environment.empty() ? nullptr : environment.data(),
+        folder.empty() ? nullptr : folder.c_str(), &startup, &started);
+    if (!ok)
+        return false;
+    CloseHandle(started.hThread);
+    EarlyEnd end;
+    end.throughSteam = plan.throughSteam;
+    end.bitness = plan.bitness;
+    new StartWatch(started.hProcess, std::move(end), std::move(onEarlyEnd));
+    return true;
+}
+
+} // namespace vorbix
