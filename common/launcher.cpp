@@ -1,32 +1,18 @@
 #include "common/launcher.h"
 
+#include "common/launcher_platform.h"
 #include "common/started_process.h"
-#include "common/windows_path.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <cstdio>
 
 namespace vorbix {
 
-namespace {
-
-bool isSeparator(QChar c) {
-#ifdef Q_OS_WIN
-    return c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':');
-#else
-    return c == QLatin1Char('/');
-#endif
-}
-
-} // namespace
 
 QString workingFolderOf(const QString &path) {
     for (qsizetype i = path.size(); i > 0; --i) {
-        if (isSeparator(path[i - 1]))
+        if (isPathSeparator(path[i - 1]))
             return path.left(i);
     }
     return QString();
@@ -37,30 +23,11 @@ QStringList splitParameters(const QString &parameters) {
     return parameters.split(blanks, Qt::SkipEmptyParts);
 }
 
-bool runsThroughWine(const QString &file) {
-#ifdef Q_OS_WIN
-    Q_UNUSED(file);
-    return false;
-#else
-    return isWindowsProgram(file);
-#endif
-}
-
 bool isWindowsProgram(const QString &path) {
     for (const char *suffix : {".exe", ".com", ".bat"})
         if (path.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
             return true;
     return false;
-}
-
-QString winePrefixOf(const QString &file) {
-    QDir folder = QFileInfo(file).absoluteDir();
-    do {
-        if (QFileInfo(folder.filePath(QStringLiteral("drive_c"))).isDir() &&
-            QFileInfo(folder.filePath(QStringLiteral("system.reg"))).isFile())
-            return folder.absolutePath();
-    } while (folder.cdUp());
-    return QString();
 }
 
 ProcessLauncher::ProcessLauncher(std::function<QString()> wineCommand, games::OwnerLookup owners)
@@ -86,11 +53,7 @@ void DesktopBrowserOpener::open(const QUrl &url) {
         std::fprintf(stderr, "Refused to open %s in a browser\n", qUtf8Printable(url.toString()));
         return;
     }
-    // Started as a game is, so that the browser gets nothing of ours either.
-    LaunchPlan plan;
-    plan.program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    plan.arguments = QStringList{url.toString(QUrl::FullyEncoded)};
-    if (plan.program.isEmpty() || !startProgram(plan, {}))
+    if (!openInDefaultBrowser(url))
         std::fprintf(stderr, "Could not open %s in a browser\n", qUtf8Printable(url.toString()));
 }
 

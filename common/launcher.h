@@ -48,9 +48,7 @@ private:
 QString workingFolderOf(const QString &path);
 QStringList splitParameters(const QString &parameters);
 bool isWindowsProgram(const QString &path);
-// Whether this system starts such a program through Wine.
-bool runsThroughWine(const QString &file);
-// The nearest folder above file that holds drive_c and system.reg, or empty.
+// The nearest folder above file that holds drive_c and system.reg, or empty (Linux).
 QString winePrefixOf(const QString &file);
 
 // Opens a web address in the user's default browser.
