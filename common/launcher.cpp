@@ -9,7 +9,6 @@
 
 namespace vorbix {
 
-
 QString workingFolderOf(const QString &path) {
     for (qsizetype i = path.size(); i > 0; --i) {
         if (isPathSeparator(path[i - 1]))

@@ -1,8 +1,7 @@
 #include "common/launcher_platform.h"
 
-#include <windows.h>
-
 #include <shellapi.h>
+#include <windows.h>
 
 namespace vorbix {
 

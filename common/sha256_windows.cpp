@@ -1,8 +1,7 @@
 #include "common/signature.h"
 
-#include <windows.h>
-
 #include <bcrypt.h>
+#include <windows.h>
 
 namespace vorbix::signature {
 

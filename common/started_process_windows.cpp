@@ -2,12 +2,12 @@
 
 #include <QDir>
 #include <QObject>
+#include <QProcessEnvironment>
 #include <QTimer>
 #include <QWinEventNotifier>
 
-#include <windows.h>
-
 #include <vector>
+#include <windows.h>
 
 namespace vorbix {
 
@@ -115,11 +115,11 @@ bool startProgram(const LaunchPlan &plan, EarlyEndHandler onEarlyEnd) {
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
     // Nothing of ours is inherited: no handle, no console of the client.
-    const BOOL ok = CreateProcessW(
-        program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-        CREATE_UNICODE_ENVIRONMENT | CREATE_NEW_PROCESS_GROUP | CREATE_DEFAULT_ERROR_MODE,
-        environment.empty() ? nullptr : environment.data(),
-        folder.empty() ? nullptr : folder.c_str(), &startup, &started);
+    const BOOL ok = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                                   CREATE_UNICODE_ENVIRONMENT | CREATE_NEW_PROCESS_GROUP |
+                                       CREATE_DEFAULT_ERROR_MODE,
+                                   environment.empty() ? nullptr : environment.data(),
+                                   folder.empty() ? nullptr : folder.c_str(), &startup, &started);
     if (!ok)
         return false;
     CloseHandle(started.hThread);

@@ -1,11 +1,6 @@
 #include "common/games/game_finder.h"
 
-#include "common/games/bottles.h"
-#include "common/games/heroic.h"
-#include "common/games/lutris.h"
-#include "common/games/native_builds.h"
-#include "common/games/steam.h"
-#include "common/games/wine_prefixes.h"
+#include "common/games/game_sources.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -21,14 +16,6 @@ QString realPath(const QString &path) {
 
 bool holds(const QString &folder, const QString &file) {
     return file.startsWith(folder + QLatin1Char('/'));
-}
-
-QList<OwnedFolder> prefixesOf(const QList<OwnedFolder> &folders) {
-    QList<OwnedFolder> prefixes;
-    for (const OwnedFolder &folder : folders)
-        if (folder.winePrefix)
-            prefixes << folder;
-    return prefixes;
 }
 
 // The first of each executable stays; a second way to the same file is dropped.
@@ -68,27 +55,6 @@ std::optional<Owner> recordedGame(const QList<FoundGame> &games, const QString &
     return std::nullopt;
 }
 
-// Lutris gives nothing while its database is held: what it gave last stands in.
-Finds lutrisFinds(const Places &places, LastFinds *last) {
-    std::optional<Finds> now = findLutrisGames(places);
-    if (!last)
-        return now.value_or(Finds{});
-    if (now)
-        last->lutris = now;
-    return last->lutris.value_or(Finds{});
-}
-
-// Everything but the prefixes' registries, in the order of the sources.
-Finds launcherFinds(const Places &places, LastFinds *last) {
-    Finds finds;
-    finds.append(findSteamGames(places));
-    finds.append(findNativeGames(places));
-    finds.append(lutrisFinds(places, last));
-    finds.append(findHeroicGames(places));
-    finds.append(findBottlesGames(places));
-    return finds;
-}
-
 } // namespace
 
 QList<FoundGame> FoundGames::forField(int n) const {
@@ -106,8 +72,7 @@ std::optional<Owner> FoundGames::ownerOf(const QString &file) const {
 }
 
 FoundGames findGames(const Places &places, LastFinds *last) {
-    Finds finds = launcherFinds(places, last);
-    finds.append(findPrefixGames(places, prefixesOf(finds.folders)));
+    const Finds finds = findsOfEverySource(places, last);
     return {withoutRepeats(finds.games), finds.folders};
 }
 
