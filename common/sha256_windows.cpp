@@ -1,7 +1,8 @@
 #include "common/signature.h"
 
-#include <bcrypt.h>
 #include <windows.h>
+
+#include <bcrypt.h>
 
 namespace vorbix::signature {
 

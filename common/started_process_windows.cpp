@@ -6,8 +6,9 @@
 #include <QTimer>
 #include <QWinEventNotifier>
 
-#include <vector>
 #include <windows.h>
+
+#include <vector>
 
 namespace vorbix {
 
