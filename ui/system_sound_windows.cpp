@@ -5,9 +5,13 @@
 #include <QFileInfo>
 
 #include <chrono>
-#include <mmsystem.h>
 #include <optional>
+#include <thread>
+// windows.h first: mmsystem.h needs its types.
+// clang-format off
 #include <windows.h>
+#include <mmsystem.h>
+// clang-format on
 
 namespace vorbix {
 
@@ -29,17 +33,19 @@ std::optional<std::chrono::milliseconds> cueLength(const QString &path) {
 // PlaySound tells nothing of a cue once it has started: what sounds is the last cue
 // started (PlaySound stops the one before), until its length has passed.
 struct SystemCuePlayer::Cues {
-    void play(const QString &name, DWORD mode) {
+    // When the cue will have ended; nothing when there is no cue to play.
+    std::optional<Clock::time_point> play(const QString &name, DWORD mode) {
         const QString path = cuePath(name);
         const auto length = cueLength(path);
         if (!length)
-            return;
+            return std::nullopt;
         sounding = path;
         endsAt = Clock::now() + *length;
         const QString native = QDir::toNativeSeparators(path);
         if (!PlaySoundW(reinterpret_cast<LPCWSTR>(native.utf16()), nullptr,
                         SND_FILENAME | SND_NODEFAULT | mode))
             sounding.clear(); // no device, or a file the system cannot play
+        return endsAt;
     }
 
     QString sounding;
@@ -54,9 +60,11 @@ void SystemCuePlayer::play(const QString &name) {
     cues_->play(name, SND_ASYNC);
 }
 
-// Synchronous: PlaySound returns when the cue has ended, or at once without a device.
+// Synchronous: PlaySound returns when the cue has ended. Without a device it returns at
+// once, and the caller still goes on only after the cue's length, as on Linux.
 void SystemCuePlayer::playAndWait(const QString &name) {
-    cues_->play(name, SND_SYNC);
+    if (const auto endsAt = cues_->play(name, SND_SYNC))
+        std::this_thread::sleep_until(*endsAt);
     cues_->sounding.clear();
 }
 
