@@ -35,7 +35,8 @@ public:
     void beep() override;
 };
 
-// A bare cue name is a file of the app folder; a name with a folder stays as it is.
+// A bare cue name is a file of the app folder; a name with a folder (or, on Windows, a
+// drive) stays as it is.
 QString cuePath(const QString &name);
 
 } // namespace vorbix
