@@ -6,7 +6,7 @@
 # it but serves none of them, so then Debian 13's 6.8.2 is built, with
 # qtsvg-6.8.2-on-qt-6.4.2.patch beside this script (Qt 6.4's build system; the sources are
 # unchanged).
-# Usage: build-mingw-qtsvg.sh [WORK_DIR]   (about 20 s on 15 cores; needs root for apt-get)
+# Usage: build-mingw-qtsvg.sh [WORK_DIR]   (about 20 s on 15 cores, 35 s with JOBS=2; needs root for apt-get)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 prefix=/opt/vorbix-mingw-qt
