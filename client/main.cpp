@@ -51,7 +51,7 @@ int main(int argc, char **argv) {
     vorbix::games::GameRecords gameRecords(vorbix::games::Places::ofThisUser());
     vorbix::ProcessLauncher launcher = vorbix::playersLauncher(gameRecords);
     vorbix::DesktopBrowserOpener browser;
-    vorbix::QtCuePlayer cues;
+    vorbix::SystemCuePlayer cues;
     vorbix::WidgetBeeper beeper;
     vorbix::WebEngineViewFactory webViews;
     vorbix::Client client({vorbix::SiteConfig::load(vorbix::AppFolder::file("site.ini")), launcher,

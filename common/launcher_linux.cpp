@@ -13,6 +13,10 @@ bool isPathSeparator(QChar c) {
     return c == QLatin1Char('/');
 }
 
+QString programFileName(const QString &name) {
+    return name;
+}
+
 // Started as a game is, so that the browser gets nothing of ours either.
 bool openInDefaultBrowser(const QUrl &url) {
     LaunchPlan plan;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <bcrypt.h>
 
 namespace vorbix::signature {

@@ -2,53 +2,41 @@
 
 #include "common/cue_player.h"
 
-#include <QHash>
 #include <QString>
 
-#include <chrono>
 #include <memory>
-#include <optional>
-
-class QSoundEffect;
 
 namespace vorbix {
 
-// Cues through Qt Multimedia. The waiting form never waits past the cue's length
-// plus a small margin, since without an audio device a sound "plays" forever.
-class QtCuePlayer : public CuePlayer {
+// Cues through the system's sound service: Qt Multimedia on Linux, PlaySound on Windows
+// (system_sound_linux.cpp, system_sound_windows.cpp). One cue sounds at a time: a new cue
+// cuts the one still sounding.
+class SystemCuePlayer : public CuePlayer {
 public:
-    // How long past its length a waiting cue may take to start and fade out.
-    static constexpr int WaitMarginMs = 300;
-
-    QtCuePlayer();
-    ~QtCuePlayer() override;
+    SystemCuePlayer();
+    ~SystemCuePlayer() override;
+    SystemCuePlayer(const SystemCuePlayer &) = delete;
+    SystemCuePlayer &operator=(const SystemCuePlayer &) = delete;
 
     void play(const QString &name) override;
     void playAndWait(const QString &name) override;
 
-    // Whether the cue is playing now (as the audio back end reports it).
+    // Whether the cue is sounding now, as far as the system tells.
     bool isPlaying(const QString &name) const;
 
 private:
-    struct Cue {
-        std::shared_ptr<QSoundEffect> effect;
-        std::chrono::milliseconds length;
-    };
-
-    // The cue of a file, made once and kept so that it starts at once; nothing when
-    // the file does not exist or is no WAV file.
-    std::optional<Cue> cueFor(const QString &path);
-    std::optional<Cue> start(const QString &name);
-
-    QHash<QString, Cue> cues_;
+    struct Cues;
+    std::unique_ptr<Cues> cues_;
 };
 
+// The system's default beep (MessageBeep on Windows, the display's bell on Linux).
 class WidgetBeeper : public Beeper {
 public:
     void beep() override;
 };
 
-// A bare cue name is a file of the app folder; a name with a folder stays as it is.
+// A bare cue name is a file of the app folder; a name with a folder (or, on Windows, a
+// drive) stays as it is.
 QString cuePath(const QString &name);
 
 } // namespace vorbix

@@ -1,4 +1,5 @@
 #include "common/app_folder.h"
+#include "common/console.h"
 #include "common/launcher.h"
 #include "common/site_config.h"
 #include "common/version.h"
@@ -17,6 +18,7 @@
 int main(int argc, char **argv) {
     // The release's version, for the publisher's tool and the player, without a display.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        vorbix::attachToStartingConsole();
         std::printf("%s\n", vorbix::ClientVersion);
         return 0;
     }

@@ -4,6 +4,7 @@
 #include "common/cue_player.h"
 #include "common/download.h"
 #include "common/launcher.h"
+#include "common/launcher_platform.h"
 #include "common/version.h"
 #include "ui/held_input.h"
 #include "ui/message_window.h"
@@ -57,11 +58,7 @@ const LabelSpec labelSpecs[] = {
 };
 
 QString programFile(const QString &name) {
-#ifdef Q_OS_WIN
-    return AppFolder::file(name + QStringLiteral(".exe"));
-#else
-    return AppFolder::file(name);
-#endif
+    return AppFolder::file(programFileName(name));
 }
 
 QPushButton *addButton(QWidget *parent, const QString &name, const QString &caption,

@@ -1,5 +1,6 @@
 #include "updater/update_run.h"
 
+#include "common/file_rules.h"
 #include "common/ini_file.h"
 #include "common/time_format.h"
 
@@ -159,6 +160,13 @@ QStringList otherList() {
     return {QStringLiteral("list.inf neodpovídá podepsanému vydání."),
             QStringLiteral("list.inf does not match the signed release.")};
 }
+QStringList heldFile(const QString &name) {
+    const QString printable = update_files::printableName(name);
+    return {
+        QStringLiteral("Soubor %1 používá běžící program, zatím ho nelze nahradit.").arg(printable),
+        QStringLiteral("%1 is in use by a running program and cannot be replaced yet.")
+            .arg(printable)};
+}
 } // namespace update_log
 
 UpdateRun::UpdateRun(Setup setup, LogLine log, DownloadProgress progress, Clock clock)
@@ -188,7 +196,13 @@ bool UpdateRun::installRelease(const SlotNames &names) {
     if (problem)
         reason_ = *problem == update_install::Problem::Locked ? update_log::locked()
                                                               : update_log::stagingUnusable();
-    const auto release = problem ? std::nullopt : acceptRelease(names);
+    auto release = problem ? std::nullopt : acceptRelease(names);
+    if (release) {
+        if (const auto held = heldByRunningProgram(release->manifest)) {
+            reason_ = update_log::heldFile(*held);
+            release.reset();
+        }
+    }
     std::vector<update_install::StagedFile> staged;
     HeldLines lines(log_);
     for (int slot = 0; slot < update_files::ListSlots; ++slot) {
@@ -231,10 +245,21 @@ bool UpdateRun::isInPlace(const FileEntry &file) const {
     const QString path = setup_.appFolder + file.name;
     const QFileInfo info(path);
     if (info.isSymLink() || !info.isFile() || info.size() != file.size ||
-        info.isExecutable() != file.executable)
+        !file_rules::hasExecuteBit(info, file.executable))
         return false;
     const auto digest = signature::sha256OfFile(path);
     return digest && *digest == file.sha256;
+}
+
+// A file that a running program holds cannot be replaced (Windows): its release waits
+// until the program has ended, unless the file holds the release's bytes already.
+std::optional<QString> UpdateRun::heldByRunningProgram(const Manifest &manifest) const {
+    for (const auto &file : manifest.files) {
+        if (file && file_rules::isHeldByRunningProgram(setup_.appFolder + file->name) &&
+            !isInPlace(*file))
+            return file->name;
+    }
+    return std::nullopt;
 }
 
 void UpdateRun::reached(update_install::Phase phase) const {

@@ -42,6 +42,7 @@ QStringList olderRelease(const QString &version, quint64 serial, quint64 install
 QStringList expired(const QString &version);
 QStringList otherVersion();
 QStringList otherList();
+QStringList heldFile(const QString &name);
 } // namespace update_log
 
 // One update run: every listed file from the update folder into the app folder, all or
@@ -55,6 +56,8 @@ QStringList otherList();
 // fetched: it counts as in place. A release refused as a whole (its signature, an older
 // serial, expiry, other files) is recorded in refused.dat, so that the client does not
 // offer it again while the site's version.inf stays the same.
+// A release that would replace a file that a running program holds (on Windows: a
+// running program, or a DLL it loaded) stops the run before any download.
 class UpdateRun {
 public:
     struct Setup {
@@ -90,6 +93,7 @@ private:
     std::optional<SignedRelease> acceptRelease(const SlotNames &names);
     bool installRelease(const SlotNames &names);
     bool isInPlace(const release_manifest::FileEntry &file) const;
+    std::optional<QString> heldByRunningProgram(const release_manifest::Manifest &manifest) const;
     void reached(update_install::Phase phase) const;
     void refuse(QStringList reason);
     std::optional<SignedRelease> fetchSignedManifest();

@@ -173,7 +173,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    QtCuePlayer player;
+    SystemCuePlayer player;
 };
 
 TEST_F(CuePlayerTest, MissingOrBrokenFilesPlayNothing) {

@@ -1,0 +1,7 @@
+#include "common/console.h"
+
+namespace vorbix {
+
+void attachToStartingConsole() {}
+
+} // namespace vorbix

@@ -1,0 +1,13 @@
+#include "common/file_rules.h"
+
+namespace vorbix::file_rules {
+
+bool isHeldByRunningProgram(const QString &) {
+    return false;
+}
+
+bool hasExecuteBit(const QFileInfo &file, bool executable) {
+    return file.isExecutable() == executable;
+}
+
+} // namespace vorbix::file_rules
