@@ -10,6 +10,10 @@ bool isPathSeparator(QChar c) {
     return c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':');
 }
 
+QString programFileName(const QString &name) {
+    return name + QStringLiteral(".exe");
+}
+
 // The shell's "Open" of the address, as the desktop opens a link.
 bool openInDefaultBrowser(const QUrl &url) {
     const std::wstring address = url.toString(QUrl::FullyEncoded).toStdWString();
