@@ -10,6 +10,7 @@
 #include "client/windows/main_window.h"
 #include "client/windows/startup_window.h"
 #include "common/app_folder.h"
+#include "common/console.h"
 #include "common/launcher.h"
 #include "common/site_config.h"
 #include "common/update_install.h"
@@ -21,6 +22,10 @@
 #include <QTimer>
 
 int main(int argc, char **argv) {
+    // The client itself takes no arguments: every command line is a command's, which
+    // prints to the console it was started from.
+    if (argc > 1)
+        vorbix::attachToStartingConsole();
     if (const auto code = vorbix::earlyCommandLine(argc, argv))
         return *code;
     // A command of its own ends before the web engine or any window is set up.

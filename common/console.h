@@ -1,12 +1,10 @@
 #pragma once
 
-// The console of the program that started us (console_linux.cpp, console_windows.cpp).
 namespace vorbix {
 
-// Points standard output and error at the console that the program was started from,
-// so that a command's answer reaches the shell that ran it. A Windows GUI program starts
-// without one; streams already sent to a file or a pipe stay there. Does nothing when
-// there is no such console, and nothing on Linux, whose programs have it from the start.
+// A command's output goes to the console it was started from. A Windows program with
+// windows has none of its own: standard output and error that the starter did not
+// redirect go to its console, if it has one. Linux programs have it already.
 void attachToStartingConsole();
 
 } // namespace vorbix

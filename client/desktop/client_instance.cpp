@@ -98,7 +98,7 @@ bool connectToClient(QLocalSocket &socket, const InstancePaths &paths) {
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        socket.connectToServer(paths.socket);
+        socket.connectToServer(listenerName(paths.socket));
         if (socket.waitForConnected(ConnectMs))
             return peerIsThisUser(socket.socketDescriptor());
         if (socket.error() == QLocalSocket::SocketTimeoutError || clock.hasExpired(ConnectMs))

@@ -45,9 +45,9 @@ private:
 using HandOverHandler = std::function<void(const HandOverRequest &, HandOverAsker)>;
 
 // One client per player and app folder: the first start holds the name of its user and
-// app folder (a lock and a socket in a folder only the user may enter), later starts
-// hand their request over to it and end. A client that crashed leaves a socket file
-// that the next one replaces.
+// app folder (a lock and a socket, or on Windows a pipe that a file names, in a folder
+// only the user may enter), later starts hand their request over to it and end. A
+// client that crashed blocks nothing: the next one replaces what it left.
 class ClientInstance : public QObject {
 public:
     explicit ClientInstance(const QString &appFolder, QObject *parent = nullptr);

@@ -5,21 +5,45 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class QLocalSocket;
-class QSocketNotifier;
 
 namespace vorbix {
 
-// A listening local socket at a path that keeps listening whatever accepting meets: out
-// of descriptors, it tries again a little later; at its cap of open connections, later
-// ones wait in the queue until one closes.
+// The system's end that local connections arrive at, listening at a path: a socket file
+// there, or on Windows a named pipe that a file there names (local_listener_<system>.cpp).
+class LocalEndpoint {
+public:
+    enum class Taken {
+        Connection,  // the next waiting connection, as a socket without a parent
+        NoneWaiting, // arrived() tells of the next one
+        TryLater,    // the system is short of something the next one needs
+    };
+
+    virtual ~LocalEndpoint() = default;
+    virtual Taken take(QLocalSocket *&connection) = 0;
+    // Whether arrived() is called while connections wait.
+    virtual void setWatching(bool watching) = 0;
+};
+
+// Listens at path, replacing what a listener that crashed left there; arrived is called
+// while connections wait and watching is on (it is off at first). Nothing when the
+// system refuses.
+std::unique_ptr<LocalEndpoint> listenAt(const QString &path, std::function<void()> arrived);
+
+// The name that a QLocalSocket connects to for the listener at path: the socket file,
+// or on Windows the pipe that the file names (empty while it names none).
+QString listenerName(const QString &path);
+
+// A listener at a path that keeps listening whatever accepting meets: short of
+// descriptors or handles, it tries again a little later; at its cap of open
+// connections, later ones wait until one closes.
 class LocalListener : public QObject {
 public:
     LocalListener(int maxConnections, QObject *parent = nullptr);
     ~LocalListener() override;
 
-    // Binds the path, replacing a socket file left there, and listens.
     bool listen(const QString &path);
     // Each accepted connection, which closes with deleteLater.
     void onConnection(std::function<void(QLocalSocket *)> handler);
@@ -31,9 +55,7 @@ private:
 
     const int maxConnections_;
     int openConnections_ = 0;
-    int descriptor_ = -1;
-    QString path_;
-    QSocketNotifier *notifier_ = nullptr;
+    std::unique_ptr<LocalEndpoint> endpoint_;
     QTimer retry_;
     std::function<void(QLocalSocket *)> handler_;
 };

@@ -7,18 +7,22 @@
 
 namespace vorbix {
 
-// The user this program runs as, for names that must be the user's own.
+// The user this program runs as, for names that must be the user's own: the uid, or on
+// Windows the user's SID.
 QString thisUserId();
 
-// Whether the process at the other end of a connected local socket runs as this user.
+// Whether the process at the other end of a connected local socket (a descriptor, or on
+// Windows a pipe handle) runs as this user.
 bool peerIsThisUser(qintptr socketDescriptor);
 
 // Whether the other end of a connected local socket has closed its side.
 bool peerHasHungUp(qintptr socketDescriptor);
 
-// A folder that only this user may enter: $XDG_RUNTIME_DIR when it is a folder of this
-// user with mode 0700, else "vorbix-<uid>" in the temporary folder, made so. Nothing
-// (and why in refusal) when that one is another user's or open to others.
+// A folder that only this user may enter. On Linux: $XDG_RUNTIME_DIR when it is a folder
+// of this user with mode 0700, else "vorbix-<uid>" in the temporary folder, made so;
+// nothing (and why in refusal) when that one is another user's or open to others. On
+// Windows: Vorbix in the user's local application data, inside the profile that no other
+// user may enter; nothing when it cannot be made.
 std::optional<QString> privateFolder(QString &refusal);
 
 // A lock on a file that lasts as long as the process holds it, and goes with the
@@ -37,7 +41,8 @@ public:
 
 private:
     QString path_;
-    int descriptor_ = -1;
+    // The open lock file: a descriptor, or on Windows a handle; -1 while none is open.
+    qintptr file_ = -1;
 };
 
 } // namespace vorbix

@@ -68,18 +68,17 @@ ProcessLock::ProcessLock(QString path)
     : path_(std::move(path)) {}
 
 ProcessLock::~ProcessLock() {
-    if (descriptor_ >= 0)
-        close(descriptor_);
+    if (file_ >= 0)
+        close(int(file_));
 }
 
 // An open file description's lock: it goes when the descriptor closes, crash or not,
 // and close-on-exec keeps it out of every started program.
 bool ProcessLock::acquire() {
-    if (descriptor_ < 0)
-        descriptor_ =
-            open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (file_ < 0)
+        file_ = open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     flock lock = wholeFileWriteLock();
-    return descriptor_ >= 0 && fcntl(descriptor_, F_OFD_SETLK, &lock) == 0;
+    return file_ >= 0 && fcntl(int(file_), F_OFD_SETLK, &lock) == 0;
 }
 
 bool ProcessLock::heldElsewhere() const {

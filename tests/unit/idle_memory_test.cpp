@@ -2,6 +2,7 @@
 // droppable, and, on real mappings of this process, that dropping them loses nothing.
 
 #include "client/footprint/idle_memory.h"
+#include "client/footprint/smaps.h"
 
 #include <QFile>
 #include <QTemporaryFile>

@@ -8,6 +8,7 @@
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QPointer>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -41,6 +42,11 @@ QDBusMessage notifyCall(const QString &summary, const QString &body) {
     return call;
 }
 
+// The body as a service with these capabilities reads it: escaped where it reads markup.
+QString notificationBody(const QStringList &capabilities, const QString &text) {
+    return capabilities.contains(QStringLiteral("body-markup")) ? text.toHtmlEscaped() : text;
+}
+
 // Qt 6.4 makes its tray an item on the session bus exactly when the StatusNotifier
 // watcher says a host is registered, and decides that once.
 bool trayGoesThroughTheBus() {
@@ -57,10 +63,6 @@ bool trayGoesThroughTheBus() {
 }
 
 } // namespace
-
-QString notificationBody(const QStringList &capabilities, const QString &text) {
-    return capabilities.contains(QStringLiteral("body-markup")) ? text.toHtmlEscaped() : text;
-}
 
 bool notifyDesktop(const QString &summary, const QString &body) {
     QDBusConnection bus = QDBusConnection::sessionBus();
