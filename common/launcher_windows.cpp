@@ -1,7 +1,8 @@
 #include "common/launcher_platform.h"
 
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h builds on windows.h.
+#include <shellapi.h>
 
 namespace vorbix {
 

@@ -1,7 +1,8 @@
 #include "common/signature.h"
 
-#include <bcrypt.h>
 #include <windows.h>
+// bcrypt.h builds on windows.h.
+#include <bcrypt.h>
 
 namespace vorbix::signature {
 
