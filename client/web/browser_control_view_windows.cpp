@@ -504,14 +504,17 @@ BrowserControlView::~BrowserControlView() {
 }
 
 bool BrowserControlView::createControl() {
-    if (!factory_.started() || (shown_ && !host_))
+    if (!factory_.started())
         return false;
     if (!shown_) {
         hiddenHost_ = std::make_unique<ControlHost>(nullptr);
         hiddenHost_->resize(HiddenPageSize);
         host_ = hiddenHost_.get();
     }
-    hostWindow_ = host_->nativeWindow();
+    ControlHost *host = host_;
+    if (!host)
+        return false;
+    hostWindow_ = host->nativeWindow();
     site_.Attach(new ControlSite(*this));
     HRESULT result =
         CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&object_));
@@ -537,10 +540,10 @@ bool BrowserControlView::createControl() {
     }
     object_.As(&inPlace_);
     object_.As(&activeObject_);
-    host_->resized = [this] {
+    host->resized = [this] {
         fitControl();
     };
-    host_->gone = [this] {
+    host->gone = [this] {
         dropControl();
     };
     fitControl();
@@ -548,9 +551,9 @@ bool BrowserControlView::createControl() {
 }
 
 void BrowserControlView::dropControl() {
-    if (host_) {
-        host_->resized = {};
-        host_->gone = {};
+    if (ControlHost *host = host_) {
+        host->resized = {};
+        host->gone = {};
     }
     if (events_ && eventsCookie_)
         events_->Unadvise(eventsCookie_);

@@ -58,6 +58,7 @@ public:
     // has none.
     static IWebBrowser2 *controlOf(const WebView &view);
 
+    // Where the address of a window a page opens goes, after the player's click.
     BrowserOpener &browser() { return browser_; }
 
 private:
