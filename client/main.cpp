@@ -6,7 +6,7 @@
 #include "client/desktop/client_instance.h"
 #include "client/joining/game_launcher.h"
 #include "client/settings/settings_store.h"
-#include "client/web/web_engine_view.h"
+#include "client/web/system_web_views.h"
 #include "client/windows/main_window.h"
 #include "client/windows/startup_window.h"
 #include "common/app_folder.h"
@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QIcon>
 #include <QTimer>
+
+#include <memory>
 
 int main(int argc, char **argv) {
     // The client itself takes no arguments: every command line is a command's, which
@@ -39,10 +41,10 @@ int main(int argc, char **argv) {
     // StartupWMClass matches it.
     QCoreApplication::setApplicationName(QStringLiteral("Vorbix"));
     QGuiApplication::setDesktopFileName(QStringLiteral("example.tarnhold.Vorbix"));
-    vorbix::WebEngineViewFactory::prepareEngine();
+    vorbix::SystemWebViews::prepare();
     QApplication app(argc, argv);
     vorbix::holdInputDuringDownloads();
-    vorbix::WebEngineViewFactory::applicationCreated();
+    vorbix::SystemWebViews::applicationCreated();
     vorbix::AppFolder::set(QCoreApplication::applicationDirPath());
     // One client per player: a later start brings the running one up and ends.
     vorbix::ClientInstance instance(vorbix::AppFolder::path());
@@ -58,9 +60,9 @@ int main(int argc, char **argv) {
     vorbix::DesktopBrowserOpener browser;
     vorbix::SystemCuePlayer cues;
     vorbix::WidgetBeeper beeper;
-    vorbix::WebEngineViewFactory webViews;
+    const std::unique_ptr<vorbix::SystemWebViews> webViews = vorbix::SystemWebViews::create();
     vorbix::Client client({vorbix::SiteConfig::load(vorbix::AppFolder::file("site.ini")), launcher,
-                           browser, cues, beeper, webViews, gameRecords});
+                           browser, cues, beeper, *webViews, gameRecords});
     // The start-up window is on screen first; the other windows are made behind it.
     client.createStartupWindow();
     client.windows().startup->showAtOnce();
@@ -68,9 +70,9 @@ int main(int argc, char **argv) {
     instance.serve([&client](const vorbix::HandOverRequest &request, vorbix::HandOverAsker asker) {
         vorbix::serveHandOver(client, request, std::move(asker));
     });
-    // The engine starts once the start-up stages' loop runs, and the page loads asked
-    // for until then follow.
-    QTimer::singleShot(0, &app, [&webViews] { webViews.start(); });
+    // The pages' engine starts once the start-up stages' loop runs, and the page loads
+    // asked for until then follow.
+    QTimer::singleShot(0, &app, [&webViews] { webViews->start(); });
     // Its first show runs the start-up behind the modal start-up window.
     client.windows().main->show();
     return app.exec();

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "client/web/system_web_views.h"
 #include "client/web/web_engine.h"
-#include "client/web/web_view.h"
 #include "common/launcher.h"
 
 #include <QList>
@@ -24,7 +24,7 @@ class EngineWebView;
 // open outside the engine (a new window) goes to the desktop's browser opener, which
 // takes only web addresses, and only right after the player's click in that view, one a
 // click; other schemes never leave the engine, and no window a page opens is kept.
-class WebEngineViewFactory : public WebViewFactory {
+class WebEngineViewFactory : public SystemWebViews {
 public:
     // modulePath: the module without its suffix; by default "vorbix_webengine"
     // beside the program.
@@ -41,9 +41,8 @@ public:
     void setDormant(bool dormant) override;
     bool dormant() const { return dormant_; }
 
-    // Loads the engine and starts the loads that waited for it; later calls do
-    // nothing. Without the module the views stay empty and the client works on.
-    void start();
+    // Loads the engine; without the module the views stay empty.
+    void start() override;
     // The loaded engine; null before start() or when the module did not load.
     WebEngine *engine() const { return engine_.get(); }
 
@@ -56,11 +55,9 @@ public:
 
     static QString defaultModulePath();
 
-    // Asks the site for the page at url as the engine would, without the engine:
-    // how the hidden pages reach the site while the client sleeps. Waits for the answer
-    // as the counters' downloads do, keeps none of it, and is true when it came whole.
+    // Asks the site for the page at url as the engine would, without the engine
+    // (fetchPagePlainly): how the hidden pages reach the site while the client sleeps.
     bool fetchWithoutEngine(const QUrl &url);
-    static constexpr qint64 PageWithoutEngineMaxBytes = 256 * 1024;
 
 private:
     QString modulePath_;

@@ -1,9 +1,9 @@
 // The web engine module: Qt WebEngine behind the interfaces of client/web_engine.h.
 // Vorbix loads it at run time, so that its start does not wait for the engine's
 // libraries.
+#include "client/web/player_gesture.h"
 #include "client/web/web_engine.h"
 
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QLayout>
 #include <QObject>
@@ -19,29 +19,6 @@
 namespace vorbix {
 
 namespace {
-
-// The player's last click or key in a view. A page may hand one address to the desktop
-// for it, right after it: a page that opens windows by itself reaches nothing.
-class PlayerGesture {
-public:
-    void happened() {
-        since_.start();
-        spent_ = false;
-    }
-
-    // True at most once a gesture, and only soon after it.
-    bool take() {
-        if (spent_ || !since_.isValid() || since_.hasExpired(LifetimeMs))
-            return false;
-        spent_ = true;
-        return true;
-    }
-
-private:
-    static constexpr qint64 LifetimeMs = 1500;
-    QElapsedTimer since_;
-    bool spent_ = true;
-};
 
 // A page of ours. It notes whether the player has used it (a click, a key, the wheel):
 // such a page holds something of the player's, which a sleep must keep. A window it

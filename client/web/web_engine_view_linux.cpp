@@ -1,8 +1,7 @@
-#include "client/web/web_engine_view.h"
-
 #include "client/web/display_probe.h"
+#include "client/web/plain_page_fetch.h"
 #include "client/web/root_user.h"
-#include "common/download.h"
+#include "client/web/web_engine_view.h"
 
 #include <QCoreApplication>
 #include <QPluginLoader>
@@ -161,6 +160,18 @@ void WebEngineViewFactory::applicationCreated() {
         qunsetenv("QT_XCB_GL_INTEGRATION");
 }
 
+std::unique_ptr<SystemWebViews> SystemWebViews::create() {
+    return std::make_unique<WebEngineViewFactory>();
+}
+
+void SystemWebViews::prepare() {
+    WebEngineViewFactory::prepareEngine();
+}
+
+void SystemWebViews::applicationCreated() {
+    WebEngineViewFactory::applicationCreated();
+}
+
 Composition WebEngineViewFactory::composition() {
     return chosenComposition;
 }
@@ -200,17 +211,8 @@ void WebEngineViewFactory::setDormant(bool dormant) {
         view->setDormant(dormant);
 }
 
-// The page alone: its style sheets, pictures and scripts are not fetched and nothing
-// of it runs. The answer is dropped as it comes, and the fetch is bounded in size,
-// stall and pace as the counters' downloads are: an answer that never ends is cut off.
 bool WebEngineViewFactory::fetchWithoutEngine(const QUrl &url) {
-    if (url.isEmpty())
-        return false;
-    UrlDownloader page({.maxBytes = PageWithoutEngineMaxBytes});
-    page.setHeader("User-Agent", engine_->userAgent());
-    page.setHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,"
-                             "image/webp,*/*;q=0.8");
-    return page.fetchAndDrop(url);
+    return fetchPagePlainly(url, engine_->userAgent());
 }
 
 WebView *WebEngineViewFactory::createView(QWidget *parent, const QString &name,
