@@ -51,6 +51,10 @@ void Client::createWindows() {
     connectCommunityControls(*this);
 }
 
+void Client::showMainWindow() {
+    windows_.main->show();
+}
+
 bool Client::soundsOn() const {
     return windows_.settings && windows_.settings->CheckBox1->isChecked();
 }

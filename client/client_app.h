@@ -71,6 +71,8 @@ public:
     // Creates the eleven windows in their order; TForm1 is the main window and owns
     // the others but the start-up window, so they all live until the client ends.
     void createWindows();
+    // The main window's first show, which runs the start-up behind the start-up window.
+    void showMainWindow();
 
     ClientServices &services() { return services_; }
     const SiteConfig &site() const { return services_.site; }

@@ -73,7 +73,8 @@ int main(int argc, char **argv) {
     // The pages' engine starts once the start-up stages' loop runs, and the page loads
     // asked for until then follow.
     QTimer::singleShot(0, &app, [&webViews] { webViews->start(); });
-    // Its first show runs the start-up behind the modal start-up window.
-    client.windows().main->show();
+    // Its first show runs the start-up behind the modal start-up window. (On Windows, Qt
+    // names this function qMain, after its own entry point.)
+    client.showMainWindow();
     return app.exec();
 }
