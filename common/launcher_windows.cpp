@@ -1,7 +1,10 @@
 #include "common/launcher_platform.h"
 
-#include <shellapi.h>
+// windows.h first: shellapi.h needs its types.
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>
+// clang-format on
 
 namespace vorbix {
 

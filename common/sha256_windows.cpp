@@ -1,7 +1,12 @@
 #include "common/signature.h"
 
-#include <bcrypt.h>
+#include <algorithm>
+
+// windows.h first: bcrypt.h needs its types.
+// clang-format off
 #include <windows.h>
+#include <bcrypt.h>
+// clang-format on
 
 namespace vorbix::signature {
 
