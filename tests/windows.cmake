@@ -1,6 +1,7 @@
 # The Windows build's tests run on this machine under Wine, in a prefix of their own below
 # the build folder, made once by the first test (a fixture) and kept for the next runs.
-# The stand-in for a game is a C program, as small as a Windows program gets.
+
+# The stand-ins for a game are C programs, as small as a Windows program gets.
 enable_language(C)
 find_program(VORBIX_WINE wine REQUIRED)
 find_program(VORBIX_WINEBOOT wineboot REQUIRED)
