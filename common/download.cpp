@@ -1,6 +1,7 @@
 #include "common/download.h"
 
 #include "common/app_folder.h"
+#include "common/filesystem_path.h"
 #include "common/version.h"
 
 #include <QBuffer>
@@ -122,8 +123,8 @@ public:
         if (QFile::exists(targetPath_))
             file_.setPermissions(QFile::permissions(targetPath_));
         std::error_code error;
-        std::filesystem::rename(QFile::encodeName(file_.fileName()).toStdString(),
-                                QFile::encodeName(targetPath_).toStdString(), error);
+        std::filesystem::rename(filesystemPath(file_.fileName()), filesystemPath(targetPath_),
+                                error);
         committed_ = !error;
         return committed_;
     }

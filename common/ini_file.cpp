@@ -2,6 +2,7 @@
 
 #include "common/windows1250.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -332,8 +333,9 @@ std::optional<QByteArray> updated(QByteArray bytes, const QString &section, cons
 } // namespace
 
 IniWriteError::IniWriteError(const QString &path)
-    : std::runtime_error(QStringLiteral("Unable to write to %1").arg(path).toStdString())
-    , path_(path) {}
+    : std::runtime_error(
+          QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)).toStdString())
+    , path_(QDir::toNativeSeparators(path)) {}
 
 IniFile::IniFile(QString path)
     : path_(std::move(path)) {}

@@ -6,7 +6,8 @@
 
 namespace vorbix {
 
-// A failed write; what() is "Unable to write to " + the file's full path.
+// A failed write; what() is "Unable to write to " + path(), the file's full path as the
+// system writes it (C:\Hry\data.dat on Windows).
 class IniWriteError : public std::runtime_error {
 public:
     explicit IniWriteError(const QString &path);

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace vorbix {
@@ -36,6 +37,26 @@ QString quotedWord(const QString &word) {
         quoted += c;
     }
     return quoted + QString(backslashes * 2, QLatin1Char('\\')) + QLatin1Char('"');
+}
+
+// Windows runs a batch file through cmd.exe, which reads the whole command line again
+// and gives meaning to these characters (to "&" a second command, to "%" a variable,
+// whether quoted or not). A batch file whose words hold any of them is not started.
+bool isBatchFile(const QString &program) {
+    return program.endsWith(QLatin1String(".bat"), Qt::CaseInsensitive) ||
+           program.endsWith(QLatin1String(".cmd"), Qt::CaseInsensitive);
+}
+
+bool meansSomethingToCmd(const QString &word) {
+    static const QString special = QStringLiteral("&|<>^%!\"");
+    return std::any_of(word.begin(), word.end(),
+                       [](QChar c) { return special.contains(c) || c.unicode() < 0x20; });
+}
+
+bool cmdWouldReadMore(const LaunchPlan &plan) {
+    return isBatchFile(plan.program) &&
+           (meansSomethingToCmd(plan.program) ||
+            std::any_of(plan.arguments.begin(), plan.arguments.end(), meansSomethingToCmd));
 }
 
 QString commandLineOf(const LaunchPlan &plan) {
@@ -108,6 +129,8 @@ private:
 } // namespace
 
 bool startProgram(const LaunchPlan &plan, EarlyEndHandler onEarlyEnd) {
+    if (cmdWouldReadMore(plan))
+        return false;
     std::wstring commandLine = commandLineOf(plan).toStdWString();
     const std::wstring program = QDir::toNativeSeparators(plan.program).toStdWString();
     const std::wstring folder = QDir::toNativeSeparators(plan.workingFolder).toStdWString();

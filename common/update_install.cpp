@@ -1,5 +1,6 @@
 #include "common/update_install.h"
 
+#include "common/filesystem_path.h"
 #include "common/ini_file.h"
 #include "common/release_manifest.h"
 #include "common/signature.h"
@@ -32,27 +33,23 @@ struct Journal {
     std::vector<StagedFile> files;
 };
 
-std::filesystem::path fsPath(const QString &path) {
-    return QFile::encodeName(path).toStdString();
-}
-
 // Anything at all under that name, a link that leads nowhere included.
 bool present(const QString &path) {
     std::error_code error;
-    return std::filesystem::symlink_status(fsPath(path), error).type() !=
+    return std::filesystem::symlink_status(filesystemPath(path), error).type() !=
            std::filesystem::file_type::not_found;
 }
 
 // A folder itself, not a link to one: a file never replaces it.
 bool isFolder(const QString &path) {
     std::error_code error;
-    return std::filesystem::symlink_status(fsPath(path), error).type() ==
+    return std::filesystem::symlink_status(filesystemPath(path), error).type() ==
            std::filesystem::file_type::directory;
 }
 
 bool renameOver(const QString &from, const QString &to) {
     std::error_code error;
-    std::filesystem::rename(fsPath(from), fsPath(to), error);
+    std::filesystem::rename(filesystemPath(from), filesystemPath(to), error);
     return !error;
 }
 

@@ -1,7 +1,6 @@
 #include "site/fake_game_server.h"
 
 #include <QNetworkDatagram>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cstdlib>
@@ -242,14 +241,6 @@ void FakeGameServer::answer() {
         for (const QByteArray &datagram : answers)
             from.writeDatagram(datagram, request.senderAddress(), request.senderPort());
     }
-}
-
-QHostAddress randomLoopbackAddress() {
-    QRandomGenerator &random = *QRandomGenerator::global();
-    return QHostAddress(QStringLiteral("127.%1.%2.%3")
-                            .arg(random.bounded(1, 255))
-                            .arg(random.bounded(0, 256))
-                            .arg(random.bounded(2, 254)));
 }
 
 CatalogueFakes::CatalogueFakes(const QHostAddress &address, QList<int> silentRows,

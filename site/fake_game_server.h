@@ -58,7 +58,8 @@ private:
 };
 
 // A loopback address of its own for a test run (127.x.y.z), so that fakes on the
-// catalogue's fixed ports never meet those of another run.
+// catalogue's fixed ports never meet those of another run (fake_loopback_linux.cpp). On
+// Windows it is 127.0.0.1 (fake_loopback_windows.cpp).
 QHostAddress randomLoopbackAddress();
 
 // The catalogue's fourteen query ports with a fake each, answering with the map

@@ -1,5 +1,7 @@
 #include "site/http_server.h"
 
+#include "site/listening_socket.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +16,6 @@
 #include <httplib.h>
 #include <mutex>
 #include <optional>
-#include <sys/socket.h>
 #include <thread>
 
 namespace vorbix::httpd {
@@ -346,11 +347,7 @@ HttpServer::HttpServer()
     };
     server.set_keep_alive_max_count(1);
     server.set_payload_max_length(MaxRequestBodyBytes);
-    // Not cpp-httplib's SO_REUSEPORT: a port in use must stay refused.
-    server.set_socket_options([](int socket) {
-        const int yes = 1;
-        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    });
+    server.set_socket_options(setListeningOptions);
     // Refusals that need no body: answered before cpp-httplib would read (and wait for)
     // a body that is not wanted.
     server.set_pre_routing_handler([this](const httplib::Request &in, httplib::Response &out) {

@@ -1,6 +1,7 @@
-/* The Windows stand-in for a game, run through Wine: appends what it was given as one
- * JSON line {"program", "args", "cwd", "wineprefix"} to the file named by
- * VORBIX_RECORDER_LOG (a Unix path, reached through Wine's Z: drive), then exits. */
+/* The Windows stand-in for a game: appends what it was given as one JSON line
+ * {"program", "args", "cwd", "wineprefix"} to the file named by VORBIX_RECORDER_LOG, then
+ * exits. The name is a Windows path, or a Unix path (from a test on Linux that runs it
+ * through Wine), reached through Wine's drive Z:. */
 
 /* windows.h comes first. */
 /* clang-format off */
@@ -10,6 +11,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <wchar.h>
 
 static char record[65536];
 static size_t used;
@@ -42,11 +44,13 @@ static void putString(const wchar_t *text) {
 }
 
 int main(void) {
-    wchar_t logPath[4096] = L"Z:";
-    if (!GetEnvironmentVariableW(L"VORBIX_RECORDER_LOG", logPath + 2, 4000)) {
+    wchar_t given[4000], logPath[4096];
+    if (!GetEnvironmentVariableW(L"VORBIX_RECORDER_LOG", given, 4000)) {
         fprintf(stderr, "recorder.exe: VORBIX_RECORDER_LOG is not set\n");
         return 2;
     }
+    wcscpy(logPath, given[0] == L'/' ? L"Z:" : L"");
+    wcscat(logPath, given);
     for (wchar_t *c = logPath; *c; ++c)
         if (*c == L'/')
             *c = L'\\';

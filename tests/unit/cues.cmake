@@ -1,3 +1,7 @@
+# The widgets' sound player (ui/) is not in the Windows build of these tests.
+if(WIN32)
+    return()
+endif()
 vorbix_add_test(NAME cues_test KIND unit MAIN widgets SOURCES ${CMAKE_CURRENT_LIST_DIR}/cues_test.cpp
                 LIBS vorbix_ui)
 add_dependencies(cues_test vorbix_cues)

@@ -1,7 +1,7 @@
-#include "common/app_folder.h"
+#include "tests/unit/download_test.h"
+
 #include "common/download.h"
 #include "common/update_files.h"
-#include "tests/support/test_http_server.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,52 +28,7 @@ using vorbix::test::TestHttpServer;
 
 namespace {
 
-QByteArray randomBytes(qsizetype size) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(static_cast<quint32>(size));
-    for (char &byte : bytes)
-        byte = static_cast<char>(generator.bounded(256));
-    return bytes;
-}
-
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-struct CaseName {
-    template <typename Case>
-    std::string operator()(const ::testing::TestParamInfo<Case> &test) const {
-        return test.param.name;
-    }
-};
-
-const QByteArray OldContent = "old copy\r\n";
-const QByteArray Payload = randomBytes(3 * 1024 * 1024 + 17);
-
-class DownloadTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        vorbix::AppFolder::set(folder.path());
-        site.serveBytes("/file.bin", Payload);
-    }
-
-    QString target(const QString &name = "target.bin") const { return folder.filePath(name); }
-    QStringList entries() const {
-        return QDir(folder.path())
-            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    }
-
-    QTemporaryDir folder;
-    TestHttpServer site;
-};
+using namespace vorbix::download_test;
 
 // --- successful transfers -------------------------------------------------------------
 
@@ -130,18 +85,6 @@ INSTANTIATE_TEST_SUITE_P(Statuses, DownloadRedirect,
                                            RedirectCase{"Temporary", 307},
                                            RedirectCase{"Permanent", 308}),
                          CaseName());
-
-TEST_F(DownloadTest, ReplacingAFileKeepsItsPermissions) {
-    // The updater replaces executables: they must stay executable.
-    writeFile(target(), OldContent);
-    const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-    ASSERT_TRUE(QFile::setPermissions(target(), mode));
-    ASSERT_TRUE(UrlDownloader().fetch(site.url("/file.bin"), target()));
-    // Owner, group and other bits; the "user" bits describe whoever runs the test.
-    const auto stored = QFile::permissions(target());
-    EXPECT_EQ(stored & 0x7077, mode & 0x7077);
-}
 
 TEST_F(DownloadTest, ANewFileGetsTheUsersDefaultPermissions) {
     // Not the owner-only mode of a temporary file: others may need to read it.
@@ -215,24 +158,33 @@ TEST_F(DownloadTest, RefusesAddressesThatAreNotHttp) {
 
 TEST_F(DownloadTest, ATargetThatCannotBeWrittenFailsAndChangesNothing) {
     const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup;
-    const QDir top(folder.path());
-    ASSERT_TRUE(top.mkdir("a-folder") && top.mkdir("read-only-folder"));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("a-folder"));
     writeFile(target("a-folder/inside.txt"), OldContent);
     writeFile(target("read-only.bin"), OldContent);
     ASSERT_TRUE(QFile::setPermissions(target("read-only.bin"), readOnly));
-    ASSERT_TRUE(QFile::setPermissions(target("read-only-folder"), readOnly));
     const QStringList before = entries();
 
-    for (const QString &path : {target("missing-folder/target.bin"), target("a-folder"),
-                                target("read-only.bin"), target("read-only-folder/target.bin")}) {
+    for (const QString &path :
+         {target("missing-folder/target.bin"), target("a-folder"), target("read-only.bin")}) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_FALSE(UrlDownloader().fetch(site.url("/file.bin"), path));
     }
     EXPECT_EQ(entries(), before);
     EXPECT_EQ(readAll(target("a-folder/inside.txt")), OldContent);
     EXPECT_EQ(readAll(target("read-only.bin")), OldContent);
-    EXPECT_TRUE(QDir(target("read-only-folder")).isEmpty());
-    QFile::setPermissions(target("read-only-folder"), readOnly | QFile::WriteOwner);
+}
+
+// A folder name outside the system's code page (Windows' ANSI one, say) is a name like any other.
+TEST_F(DownloadTest, AFolderNamedInAnyScriptTakesTheFile) {
+    const QString games = QString::fromUtf8("Игры ゲーム");
+    ASSERT_TRUE(QDir(folder.path()).mkdir(games));
+    const QString path = target(games + "/target.bin");
+    writeFile(path, OldContent);
+
+    EXPECT_TRUE(UrlDownloader().fetch(site.url("/file.bin"), path));
+
+    EXPECT_EQ(readAll(path), Payload);
+    EXPECT_EQ(QDir(target(games)).entryList(QDir::Files | QDir::Hidden), QStringList{"target.bin"});
 }
 
 // --- DownloadToAppFolder ------------------------------------------------------------------

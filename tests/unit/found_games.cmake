@@ -41,12 +41,23 @@ if(VORBIX_MINGW32_CC AND VORBIX_MINGW32_WINDRES AND VORBIX_MINGW_CC AND VORBIX_M
     endforeach()
     add_custom_target(vorbix_versioned_programs DEPENDS ${windows_programs})
 
-    foreach(test file_version wine_prefixes)
+    # Wine's prefixes exist only on Linux; a program's version is read on both.
+    set(program_tests file_version)
+    if(NOT WIN32)
+        list(APPEND program_tests wine_prefixes)
+    endif()
+    foreach(test ${program_tests})
         vorbix_add_test(NAME ${test}_test KIND unit MAIN core
                         SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}_test.cpp)
         add_dependencies(${test}_test vorbix_versioned_programs)
-        target_compile_definitions(${test}_test PRIVATE VORBIX_PROGRAMS_DIR="${programs_dir}")
+        target_compile_definitions(${test}_test PRIVATE
+            VORBIX_PROGRAMS_DIR="${vorbix_test_path_prefix}${programs_dir}")
     endforeach()
+endif()
+
+# Wine's registry, the native builds and the finder's sources are those of Linux.
+if(WIN32)
+    return()
 endif()
 
 vorbix_add_test(NAME wine_registry_test KIND unit MAIN core

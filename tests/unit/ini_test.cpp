@@ -1,6 +1,8 @@
 // Private-profile files: what reads return, the exact bytes that writes leave, and
 // failures that leave the file as it was.
 
+#include "tests/unit/ini_test.h"
+
 #include "common/ini_file.h"
 #include "common/windows1250.h"
 
@@ -10,41 +12,13 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sys/stat.h>
 
 namespace vorbix {
 namespace {
 
-void writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-std::optional<QByteArray> readBytes(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
-// Makes a readable rendering of bytes for failure messages: line breaks stay visible.
-std::string shown(const QByteArray &bytes) {
-    QByteArray text = bytes;
-    text.replace("\r", "\\r").replace("\n", "\\n\n");
-    return text.toStdString();
-}
-
-class IniTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    QString pathOf(const QString &name) const { return dir.filePath(name); }
-
-    QTemporaryDir dir;
-};
+using namespace ini_test;
 
 // ---- the windows-1250 code page -----------------------------------------------------
 
@@ -461,87 +435,13 @@ TEST_F(IniTest, SettingsSaveIntoAWindows1250File) {
     EXPECT_EQ(file.read("Setting", "notshow", "false"), "true");
 }
 
-// Writing the value a key holds touches nothing: no copy replaces the file (same
-// inode), its time stamp stays, and a read-only file raises no error.
-TEST_F(IniTest, ValueAlreadyHeldLeavesTheFileUntouched) {
-    const QString path = pathOf("data.dat");
-    const QByteArray bytes = "[Setting]\r\ncsloc=C:\\Hry\\\xC8"
-                             "e\x9Atina\\hl.exe\r\n"
-                             "first=\"false\"\r\nver=1.8.3\x1A";
-    writeBytes(path, bytes);
-    const QByteArray name = QFile::encodeName(path);
-    const struct timespec longAgo[2] = {{978307200, 0}, {978307200, 0}}; // 2001-01-01
-    ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), longAgo, 0), 0);
-    ASSERT_EQ(::chmod(name.constData(), 0444), 0);
-    struct stat before {};
-    ASSERT_EQ(::stat(name.constData(), &before), 0);
-
-    const IniFile file(path);
-    EXPECT_NO_THROW(file.write("setting", "CSLOC", QString::fromUtf8("C:\\Hry\\Čeština\\hl.exe")));
-    EXPECT_NO_THROW(file.write("Setting", "first", "false"));
-    EXPECT_NO_THROW(file.write("Setting", "ver", "1.8.3"));
-
-    struct stat after {};
-    ASSERT_EQ(::stat(name.constData(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_mtim.tv_sec, 978307200);
-    EXPECT_EQ(after.st_mtim.tv_nsec, 0);
-    EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
-    EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
-    EXPECT_EQ(readBytes(path), bytes);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{"data.dat"});
-    // A new value still needs the write, which the read-only file refuses.
-    EXPECT_THROW(file.write("Setting", "ver", "1.8.4"), IniWriteError);
-    ::chmod(name.constData(), 0644);
-}
-
-TEST_F(IniTest, WriteKeepsPermissionsAndNewFilesFollowTheUmask) {
-    const QString existing = pathOf("data.dat");
-    writeBytes(existing, "[A]\r\nx=1\r\n");
-    ASSERT_TRUE(::chmod(QFile::encodeName(existing).constData(), 0640) == 0);
-    IniFile(existing).write("A", "x", "2");
-    struct stat info {};
-    ASSERT_EQ(::stat(QFile::encodeName(existing).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
-
-    const mode_t mask = ::umask(022);
-    const QString created = pathOf("lng.dat");
-    IniFile(created).write("LNG", "type", "en");
-    ::umask(mask);
-    ASSERT_EQ(::stat(QFile::encodeName(created).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0644u);
-}
-
 // ---- failures ------------------------------------------------------------------
-
-struct FailureCase {
-    const char *label;
-    // Prepares the place; returns the path to write to.
-    QString (*prepare)(const QString &folder);
-};
 
 QString readOnlyFile(const QString &folder) {
     const QString path = folder + "/data.dat";
     writeBytes(path, "[Setting]\r\ncsloc=cesta\r\n");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     return path;
-}
-
-QString readOnlyFolder(const QString &folder) {
-    const QString inner = folder + "/locked";
-    QDir().mkpath(inner);
-    const QString path = inner + "/data.dat";
-    writeBytes(path, "[Setting]\r\ncsloc=cesta\r\n");
-    QFile::setPermissions(inner, QFile::ReadOwner | QFile::ExeOwner);
-    return path;
-}
-
-QString newFileInReadOnlyFolder(const QString &folder) {
-    const QString inner = folder + "/locked";
-    QDir().mkpath(inner);
-    QFile::setPermissions(inner, QFile::ReadOwner | QFile::ExeOwner);
-    return inner + "/data.dat";
 }
 
 QString missingFolder(const QString &folder) {
@@ -553,15 +453,6 @@ QString folderInsteadOfFile(const QString &folder) {
     return folder + "/data.dat";
 }
 
-class IniWriteFailure : public IniTest, public ::testing::WithParamInterface<FailureCase> {
-protected:
-    void TearDown() override {
-        // Let the temporary folder clean itself up.
-        QFile::setPermissions(dir.filePath("locked"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-};
-
 TEST_P(IniWriteFailure, ThrowsWithThePathAndLeavesTheFileAlone) {
     const QString path = GetParam().prepare(dir.path());
     const std::optional<QByteArray> before = readBytes(path);
@@ -569,8 +460,9 @@ TEST_P(IniWriteFailure, ThrowsWithThePathAndLeavesTheFileAlone) {
         IniFile(path).write("Setting", "csloc", "C:\\hl.exe");
         FAIL() << "the write succeeded";
     } catch (const IniWriteError &error) {
-        EXPECT_EQ(std::string(error.what()), "Unable to write to " + path.toStdString());
-        EXPECT_EQ(error.path(), path);
+        EXPECT_EQ(std::string(error.what()),
+                  "Unable to write to " + QDir::toNativeSeparators(path).toStdString());
+        EXPECT_EQ(error.path(), QDir::toNativeSeparators(path));
     }
     EXPECT_EQ(readBytes(path), before);
     EXPECT_EQ(IniFile(path).read("Setting", "csloc", "cesta"), "cesta");
@@ -579,8 +471,6 @@ TEST_P(IniWriteFailure, ThrowsWithThePathAndLeavesTheFileAlone) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniWriteFailure,
     ::testing::Values(FailureCase{"read_only_file", readOnlyFile},
-                      FailureCase{"read_only_folder", readOnlyFolder},
-                      FailureCase{"new_file_in_read_only_folder", newFileInReadOnlyFolder},
                       FailureCase{"missing_folder", missingFolder},
                       FailureCase{"folder_instead_of_file", folderInsteadOfFile}),
     [](const ::testing::TestParamInfo<FailureCase> &tested) { return tested.param.label; });
@@ -592,7 +482,8 @@ TEST_F(IniTest, ErrorNamesTheFullPathOfARelativeName) {
         IniFile("gone/data.dat").write("A", "x", "1");
         ADD_FAILURE() << "the write succeeded";
     } catch (const IniWriteError &error) {
-        EXPECT_EQ(error.path(), QDir(dir.path()).absoluteFilePath("gone/data.dat"));
+        EXPECT_EQ(error.path(),
+                  QDir::toNativeSeparators(QDir(dir.path()).absoluteFilePath("gone/data.dat")));
     }
     QDir::setCurrent(current);
 }
