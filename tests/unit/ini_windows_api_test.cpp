@@ -126,6 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
         ApiCase{"value_longer_than_the_buffer",
                 "[S]\r\nk=" + QByteArray(5000, 'v') + "\r\n",
                 {{"S", "k", "", Long2047}}},
+        ApiCase{"quoted_value_of_2047",
+                "[S]\r\nk=\"" + QByteArray(2047, 'v') + "\"\r\n",
+                // Wine drops the closing quote from the cut copy: the last "v" goes with it.
+                {{"S", "k", "", Long2047, QString(2046, 'v')}}},
         ApiCase{"missing_file", std::nullopt, {{"Setting", "ver", "1.8.3", "1.8.3"}}},
         ApiCase{"missing_section", "[Other]\r\nver=1\r\n", {{"Setting", "ver", "1.8.3", "1.8.3"}}},
         ApiCase{"missing_key", "[Setting]\r\nver=1\r\n", {{"Setting", "new1", "0", "0"}}},
@@ -137,7 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"Setting", "ver", "1.8.3", ""}, {"Setting", "blank", "1.8.3", ""}}},
         ApiCase{"default_loses_trailing_blanks",
                 "[S]\r\n",
-                {{"S", "k", "cesta  \t", "cesta"}, {"S", "k", "  cesta", "  cesta"}}},
+                {{"S", "k", "cesta  ", "cesta"},
+                 {"S", "k", "  cesta", "  cesta"},
+                 // "Trailing blanks", as Microsoft writes it; Wine strips spaces only.
+                 {"S", "k", "cesta \t", "cesta", "cesta \t"}}},
         // data.dat of a Czech Windows: "Čeština", and letters from across the code page.
         ApiCase{"windows_1250_bytes",
                 "[Setting]\r\ncsloc=C:\\Hry\\\xC8"
