@@ -3,7 +3,8 @@
 # the host tools that a Windows build runs (the cues, the icon) in build-windows-host.
 # Exports VORBIX_MINGW_QT, VORBIX_WINDOWS_HOST_TOOLS and PKG_CONFIG_LIBDIR.
 windows_prepare_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-"$windows_prepare_top/scripts/setup.sh"
+# locales: the Czech locale that the INI test under Wine reads its code page from.
+"$windows_prepare_top/scripts/setup.sh" locales
 # shellcheck source=windows-toolchain.sh
 source "$windows_prepare_top/scripts/windows-toolchain.sh"
 bash "$windows_prepare_top/scripts/build-mingw-qtsvg.sh"
