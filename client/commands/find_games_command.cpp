@@ -127,7 +127,8 @@ QByteArray asText(const games::FoundGames &found, const Planner &planner) {
     QString text;
     for (const games::PathField &field : games::pathFields()) {
         const QList<games::FoundGame> installs = found.forField(field.n);
-        text += QStringLiteral("%1 (%2): ").arg(field.title, QString::fromLatin1(field.settingsKey));
+        text +=
+            QStringLiteral("%1 (%2): ").arg(field.title, QString::fromLatin1(field.settingsKey));
         if (installs.isEmpty()) {
             text += QStringLiteral("not found\n");
             continue;

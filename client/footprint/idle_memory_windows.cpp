@@ -4,8 +4,9 @@
 // to the system's standby and modified lists and come back on their next use, from
 // memory unless the system needed it meanwhile.
 
-#include <malloc.h>
 #include <windows.h>
+
+#include <malloc.h>
 
 namespace vorbix {
 

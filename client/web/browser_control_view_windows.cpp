@@ -10,9 +10,10 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <windows.h>
+
 #include <cstdio>
 #include <functional>
-#include <windows.h>
 // The COM headers build on windows.h.
 #include <exdisp.h>
 #include <exdispid.h>

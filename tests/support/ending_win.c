@@ -2,10 +2,11 @@
  *     ending.exe MILLISECONDS STATUS [FILE]
  * waits that long, writes "ran" into FILE when one is named, and exits with STATUS. */
 
+#include <windows.h>
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <wchar.h>
-#include <windows.h>
 
 int wmain(int argc, wchar_t **argv) {
     if (argc < 3)

@@ -5,8 +5,9 @@
 #include "common/ini_file.h"
 #include "tests/unit/ini_test.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 namespace vorbix {
 namespace {
