@@ -13,31 +13,28 @@
 // alike for scale: its first window and its PSS 10 s after start.
 // Vorbix reports its moments on standard output when VORBIX_TRACE is set.
 
+#include "bench/client_bench.h"
 #include "tests/support/process_tree.h"
 #include "tests/support/recorder_log.h"
-#include "tests/support/test_http_server.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <optional>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
 namespace {
+
+using namespace vorbix::client_bench;
 
 constexpr int StartRounds = 7;
 constexpr int JoinRounds = 15;
@@ -45,162 +42,6 @@ constexpr int MemorySettleMs = 10000;
 constexpr int MinimisedMs = 60000;
 const QString MainTitle = QStringLiteral("Tarnhold Game Client - 1.8.3");
 const QString Xqf = QStringLiteral("/usr/games/xqf");
-
-// Thrown, so that the X server, the site and Vorbix started here are stopped.
-[[noreturn]] void fail(const QString &why) {
-    throw std::runtime_error(why.toStdString());
-}
-
-qint64 now() {
-    return QDateTime::currentMSecsSinceEpoch();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-void copyTree(const QString &from, const QString &to) {
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + file.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(file, target);
-    }
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        fail("cannot write " + path);
-}
-
-void stop(QProcess &process) {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-}
-
-// The X server of one pass: the caller's, or an Xvfb of our own, with openbox on it
-// when asked for.
-class Display {
-public:
-    explicit Display(bool windowManager) {
-        if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-            return;
-        for (int number = 90; number < 110; ++number) {
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-                continue;
-            const QString name = QStringLiteral(":%1").arg(number);
-            // A desktop always has clients on its X server; a bare Xvfb resets itself
-            // whenever its last client leaves, and the next program to start (Vorbix or
-            // XQF) would wait for that.
-            xvfb_.start("Xvfb",
-                        {name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
-            QElapsedTimer clock;
-            clock.start();
-            while (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) &&
-                   clock.elapsed() < 10000)
-                QThread::msleep(20);
-            qputenv("DISPLAY", name.toUtf8());
-            if (windowManager) {
-                windowManager_.start("openbox", {});
-                QThread::msleep(2000);
-            }
-            return;
-        }
-        fail("no free display for Xvfb");
-    }
-    ~Display() {
-        stop(windowManager_);
-        if (xvfb_.state() != QProcess::NotRunning) {
-            stop(xvfb_);
-            qunsetenv("DISPLAY");
-        }
-    }
-    static bool callers() { return !qEnvironmentVariableIsEmpty("DISPLAY"); }
-
-private:
-    QProcess xvfb_;
-    QProcess windowManager_;
-};
-
-// The demo site over a copy of its folder, on a free loopback port, counting the
-// requests by path.
-class DemoSite {
-public:
-    explicit DemoSite(const QString &root) {
-        copyTree(QStringLiteral(VORBIX_SOURCE_DIR "/site/www"), root);
-        // The release on offer is this one: no new version window in the way.
-        writeFile(root + "/serverstatus/update/version.inf", "[Setting]\r\nver=1.8.3\r\n");
-        server_.serveFolder(root);
-    }
-    QString base() const { return server_.baseUrl(); }
-    int hits(const char *path) const { return server_.hits(path); }
-
-private:
-    vorbix::test::TestHttpServer server_;
-};
-
-// One running program, Vorbix unless told otherwise, in its own app folder.
-class Client {
-public:
-    explicit Client(const QString &app, const QString &program = QString(),
-                    const QString &home = QString()) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("VORBIX_TRACE", "1");
-        environment.remove("QT_QPA_PLATFORM");
-        if (!home.isEmpty())
-            environment.insert("HOME", home);
-        process_.setProcessEnvironment(environment);
-        process_.setReadChannel(QProcess::StandardOutput);
-        process_.setProcessChannelMode(QProcess::SeparateChannels);
-        process_.setStandardErrorFile(QProcess::nullDevice());
-        started_ = now();
-        process_.start(program.isEmpty() ? app + "/Vorbix" : program, {});
-        if (!process_.waitForStarted())
-            fail("the program did not start");
-    }
-    ~Client() {
-        process_.kill();
-        process_.waitForFinished();
-    }
-
-    // Milliseconds from the start until the traced event, or nothing within 30 s.
-    std::optional<qint64> waitFor(const QByteArray &event) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 30000) {
-            while (process_.canReadLine()) {
-                const QList<QByteArray> words = process_.readLine().trimmed().split(' ');
-                if (words.size() == 3 && words[0] == "vorbix-trace")
-                    moments_[words[1]] = words[2].toLongLong();
-            }
-            if (moments_.count(event))
-                return moments_[event] - started_;
-            process_.waitForReadyRead(50);
-        }
-        return std::nullopt;
-    }
-    std::optional<qint64> moment(const QByteArray &event) {
-        if (!waitFor(event))
-            return std::nullopt;
-        return moments_[event];
-    }
-    void forget(const QByteArray &event) { moments_.erase(event); }
-    qint64 pid() const { return process_.processId(); }
-    qint64 started() const { return started_; }
-
-private:
-    QProcess process_;
-    qint64 started_ = 0;
-    std::map<QByteArray, qint64> moments_;
-};
 
 // PSS of the process and all its descendants, in kB, from smaps_rollup.
 qint64 totalPssKb(qint64 root, int *processes) {
@@ -256,17 +97,13 @@ QString windowId(const QString &title) {
     fail("no window " + title);
 }
 
-void printMedian(const char *what, const std::vector<double> &values, const char *target) {
-    std::printf("  %s median %.0f ms (min %.0f, max %.0f%s)\n", what, median(values),
-                *std::min_element(values.begin(), values.end()),
-                *std::max_element(values.begin(), values.end()), target);
-}
-
 // An app folder with Vorbix, its web engine module, a site.ini for the site and a
 // game (the recorder) for the first Counter-Strike row.
 struct AppFolder {
     QString folder;
     QString games;
+
+    QString vorbix() const { return folder + "/Vorbix"; }
 };
 
 AppFolder prepareApp(const QTemporaryDir &work, const QString &base,
@@ -292,7 +129,7 @@ AppFolder prepareApp(const QTemporaryDir &work, const QString &base,
 void measureStarts(const AppFolder &app) {
     std::vector<double> startupShown, mainShown;
     for (int round = 0; round < StartRounds; ++round) {
-        Client client(app.folder);
+        Client client(app.vorbix());
         const auto startup = client.waitFor("startup-window-shown");
         const auto shown = client.waitFor("main-window-shown");
         if (!startup || !shown) {
@@ -309,7 +146,7 @@ void measureStarts(const AppFolder &app) {
     printMedian("start-up window shown:", startupShown, "; target 150");
     printMedian("main window shown:    ", mainShown, "; target 800");
 
-    Client client(app.folder);
+    Client client(app.vorbix());
     if (!client.waitFor("main-window-shown"))
         fail("the measured start did not reach the main window");
     sleepUntil(client.started() + MemorySettleMs);
@@ -324,11 +161,17 @@ void measureWindowFlood(const QTemporaryDir &work) {
               "<html><body>flood<script>for (let i = 0; i < 1000; ++i) window.open('');"
               "</script></body></html>");
     const AppFolder app = prepareApp(work, site.base(), QStringLiteral("flood-app"));
-    Client client(app.folder);
+    Client client(app.vorbix());
     if (!client.waitFor("main-window-shown"))
         fail("the window flood run did not reach the main window");
     sleepUntil(client.started() + MemorySettleMs);
     printPss("1000 window.open(''), PSS after 10 s:", client.pid(), "");
+}
+
+QProcessEnvironment withHome(const QString &home) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home);
+    return environment;
 }
 
 // XQF's first window, from its start until a window of its process is on screen.
@@ -342,7 +185,7 @@ void measureXqf(const QTemporaryDir &work) {
     std::vector<double> shown;
     // The first start writes XQF's settings; it is not counted.
     for (int round = 0; round <= StartRounds; ++round) {
-        Client xqf(home, Xqf, home);
+        Client xqf(Xqf, {}, withHome(home));
         QElapsedTimer clock;
         clock.start();
         while (xdotoolFirst({"search", "--onlyvisible", "--pid", QString::number(xqf.pid())})
@@ -391,7 +234,7 @@ QByteArray settledStatusPage(const QString &window) {
 // client is then restored, timed until its status page is on screen again as it was
 // before the join, and the status page's requests of the restore counted.
 void measureMinimised(const AppFolder &app, const DemoSite &site, bool windowManager) {
-    Client client(app.folder);
+    Client client(app.vorbix());
     if (!client.waitFor("main-window-shown"))
         fail("the minimise run did not reach the main window");
     const QString window = windowId(MainTitle);
@@ -434,7 +277,7 @@ void measureMinimised(const AppFolder &app, const DemoSite &site, bool windowMan
 }
 
 void measureJoins(const AppFolder &app, const vorbix::testing::RecorderLog &log) {
-    Client joiner(app.folder);
+    Client joiner(app.vorbix());
     if (!joiner.waitFor("main-window-shown"))
         fail("the join run did not reach the main window");
     const QString window = windowId(MainTitle);

@@ -16,6 +16,9 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 cmake --build "$build" --target "${targets[@]}"
 
+# bench_windows_client times the Windows build of scripts/build-windows.sh beside this one.
+export VORBIX_WINDOWS_APP_DIR=${VORBIX_WINDOWS_APP_DIR:-${VORBIX_WINDOWS_BUILD:-$top/build-windows}/app}
+
 status=0
 for bench in "$build"/bench/bench_*; do
     [ -f "$bench" ] && [ -x "$bench" ] || continue
