@@ -1,5 +1,5 @@
 // A menu entry's parse on any bytes: it never crashes and reads the same twice; and any
-// text written as the desktop entry specification writes it reads back exactly, as Path=
+// text written as the desktop writes a menu entry reads back exactly, as Path=
 // (string escapes) and as the quoted program of Exec= (quoting inside the escapes).
 #include "common/games/native_builds.h"
 #include "fuzz/fuzz_support.h"
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(parseDesktopEntry(bytes) == entry, "a menu entry reads the same twice");
     programOfExec(entry.exec);
 
-    // The specification has no escape for a vertical tab or a form feed.
+    // A menu entry has no escape for a vertical tab or a form feed.
     QString text = QString::fromUtf8(bytes);
     text.replace(QLatin1Char('\v'), QLatin1Char('_')).replace(QLatin1Char('\f'), QLatin1Char('_'));
     const QByteArray written =

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <functional>
@@ -188,5 +189,34 @@ inline void stopProcess(QProcess &process) {
         process.kill();
     process.waitForFinished();
 }
+
+// A Wine prefix of the test program's own, in a folder called name: made on first use
+// (10 to 40 s, so once a program) without Wine's installers, ended with the program.
+class TestWinePrefix {
+public:
+    explicit TestWinePrefix(const QString &name)
+        : path_(home_.filePath(name)) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("WINEDEBUG", "-all");
+        environment.insert("WINEDLLOVERRIDES", "mscoree,mshtml=");
+        environment.insert("WINEPREFIX", path_);
+        for (const auto &[program, arguments] :
+             {std::pair{"wineboot", QStringList{"--init"}}, {"wineserver", {"-w"}}}) {
+            QProcess step;
+            step.setProcessEnvironment(environment);
+            step.start(program, arguments);
+            step.waitForFinished(180000);
+        }
+    }
+    ~TestWinePrefix() { QProcess::execute("env", {"WINEPREFIX=" + path_, "wineserver", "-k"}); }
+    TestWinePrefix(const TestWinePrefix &) = delete;
+    TestWinePrefix &operator=(const TestWinePrefix &) = delete;
+
+    const QString &path() const { return path_; }
+
+private:
+    QTemporaryDir home_;
+    QString path_;
+};
 
 } // namespace vorbix::e2e

@@ -36,31 +36,12 @@ void copyFolder(const QString &from, const QString &to) {
     }
 }
 
-// One Wine prefix for the whole test program: making one takes 10 to 40 s.
-class Prefix {
-public:
+// One Wine prefix for the whole test program.
+struct Prefix {
     static QString path() {
-        static Prefix prefix;
-        return prefix.folder_.filePath("prefix");
+        static TestWinePrefix prefix(QStringLiteral("prefix"));
+        return prefix.path();
     }
-
-private:
-    Prefix() {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("WINEDEBUG", "-all");
-        environment.insert("WINEDLLOVERRIDES", "mscoree,mshtml="); // no installers
-        environment.insert("WINEPREFIX", folder_.filePath("prefix"));
-        for (const auto &[program, arguments] :
-             {std::pair{"wineboot", QStringList{"--init"}}, {"wineserver", {"-w"}}}) {
-            QProcess step;
-            step.setProcessEnvironment(environment);
-            step.start(program, arguments);
-            step.waitForFinished(180000);
-        }
-    }
-    ~Prefix() { QProcess::execute("env", {"WINEPREFIX=" + path(), "wineserver", "-k"}); }
-
-    QTemporaryDir folder_;
 };
 
 class WindowsClient : public ::testing::Test {

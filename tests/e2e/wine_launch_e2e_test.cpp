@@ -26,32 +26,11 @@ using testing::RecorderRecord;
 
 // One real prefix for all tests, made on first use (Wine takes half a minute for it),
 // in a folder whose name holds blanks and non-ASCII letters.
-class SharedPrefix {
-public:
+struct SharedPrefix {
     static QString path() {
-        static SharedPrefix shared;
-        return shared.home_.filePath("Hry pod Wine – č");
+        static TestWinePrefix shared(QStringLiteral("Hry pod Wine – č"));
+        return shared.path();
     }
-
-private:
-    SharedPrefix() {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("WINEDEBUG", "-all");
-        environment.insert("WINEDLLOVERRIDES", "mscoree,mshtml="); // no installers
-        environment.insert("WINEPREFIX", home_.filePath("Hry pod Wine – č"));
-        for (const auto &[program, arguments] :
-             {std::pair{"wineboot", QStringList{"--init"}}, {"wineserver", {"-w"}}}) {
-            QProcess step;
-            step.setProcessEnvironment(environment);
-            step.start(program, arguments);
-            step.waitForFinished(180000);
-        }
-    }
-    ~SharedPrefix() {
-        QProcess::execute("env",
-                          {"WINEPREFIX=" + home_.filePath("Hry pod Wine – č"), "wineserver", "-k"});
-    }
-    QTemporaryDir home_;
 };
 
 void installGame(const QString &path, const char *program = VORBIX_WINDOWS_RECORDER) {

@@ -275,9 +275,9 @@ TEST(NativeBuilds, TeamSpeak3FlatpaksBeforeTeamSpeak5And6) {
     }
 }
 
-// A menu entry's Exec= and Path= read as the desktop entry specification writes them: the
+// A menu entry's Exec= and Path= read as the desktop writes them: the
 // string escapes, then the quoting of Exec='s arguments.
-TEST(NativeBuilds, AMenuEntryReadsAsTheSpecificationWritesIt) {
+TEST(NativeBuilds, AMenuEntryReadsAsTheDesktopWritesIt) {
     struct Case {
         const char *what;
         QByteArray entry;
