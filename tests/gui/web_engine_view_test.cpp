@@ -201,7 +201,9 @@ TEST_F(WebEngineViewTest, PlainFetchesWhileAsleepEndAtTheirBound) {
     }
     hidden->Refresh();
     EXPECT_EQ(server.hits("/endless.php"), 5) << "the refresh did not wait for its fetch";
-    EXPECT_LT(residentKb() - before, 32 * 1024) << "the endless answers were kept";
+    // An answer kept whole would be gigabytes; the sanitizers' allocator alone grows the
+    // process by 30 to 50 MB here while the three fetches run.
+    EXPECT_LT(residentKb() - before, 96 * 1024) << "the endless answers were kept";
 
     // A whole page counts, asked for as the engine asks.
     QByteArray userAgent;
