@@ -4,9 +4,14 @@
 
 namespace vorbix::games {
 
-// The games of every Steam library (native, Flatpak and Snap Steam), started through Steam.
+// The games of every Steam library, started through Steam (steam_linux.cpp,
+// steam_windows.cpp; the libraries and manifests are read in steam_library.cpp).
 //
-// Steam roots are tried in a fixed order: ~/.local/share/Steam, ~/.steam/steam,
+// On Windows the one root is the player's Steam, HKCU\Software\Valve\Steam's SteamPath,
+// started as its SteamExe (else steam.exe in SteamPath) with "-applaunch <appid>".
+//
+// On Linux, native, Flatpak and Snap Steam: Steam roots are tried in a fixed order:
+// ~/.local/share/Steam, ~/.steam/steam,
 // ~/.steam/root, ~/.steam/debian-installation, the Flatpak's
 // ~/.var/app/com.valvesoftware.Steam/.local/share/Steam and .../data/Steam, the Snap's
 // ~/snap/steam/common/.local/share/Steam. Each root's libraries are the root itself, then
@@ -21,8 +26,8 @@ namespace vorbix::games {
 // "snap run steam", with "-applaunch <appid>".
 Finds findSteamGames(const Places &places);
 
-// The folders of those libraries, in that order: other launchers take Proton builds from
-// their steamapps/common.
+// The folders of those libraries on Linux, in that order: other launchers take Proton builds
+// from their steamapps/common.
 QStringList findSteamLibraries(const Places &places);
 
 } // namespace vorbix::games

@@ -1,4 +1,4 @@
-#include "common/games/steam.h"
+#include "common/games/steam_library.h"
 
 #include "common/games/known_games.h"
 #include "common/games/vdf.h"
@@ -12,43 +12,6 @@
 namespace vorbix::games {
 
 namespace {
-
-enum class Packaging { Native, Flatpak, Snap };
-
-// How the player starts each packaging of Steam, and what the settings window says of it.
-struct SteamOwner {
-    Origin origin;
-    QString program;
-    QStringList words; // before "-applaunch <appid>"
-};
-
-const SteamOwner &ownerOf(Packaging packaging) {
-    static const SteamOwner owners[] = {
-        {{QStringLiteral("Steam"), QStringLiteral("Steam")}, QStringLiteral("steam"), {}},
-        {{QStringLiteral("Steam (Flatpak)"), QStringLiteral("Steam (Flatpak)")},
-         QStringLiteral("flatpak"),
-         {QStringLiteral("run"), QStringLiteral("com.valvesoftware.Steam")}},
-        {{QStringLiteral("Steam (Snap)"), QStringLiteral("Steam (Snap)")},
-         QStringLiteral("snap"),
-         {QStringLiteral("run"), QStringLiteral("steam")}},
-    };
-    return owners[static_cast<int>(packaging)];
-}
-
-struct RootPlace {
-    const char *inHome;
-    Packaging packaging;
-};
-
-constexpr RootPlace rootPlaces[] = {
-    {".local/share/Steam", Packaging::Native},
-    {".steam/steam", Packaging::Native},
-    {".steam/root", Packaging::Native},
-    {".steam/debian-installation", Packaging::Native},
-    {".var/app/com.valvesoftware.Steam/.local/share/Steam", Packaging::Flatpak},
-    {".var/app/com.valvesoftware.Steam/data/Steam", Packaging::Flatpak},
-    {"snap/steam/common/.local/share/Steam", Packaging::Snap},
-};
 
 // Counter-Strike shares the Half-Life folder and its hl_linux with Half-Life and its other
 // mods: only its own mod folder tells it is there.
@@ -173,75 +136,46 @@ QString firstExecutable(const QString &folder, const KnownGame &game) {
     return {};
 }
 
-Start steamStart(const SteamOwner &owner, int appId) {
+Start steamStart(const SteamClient &client, int appId) {
     return {Start::Way::Steam,
-            owner.program,
-            owner.words + QStringList{QStringLiteral("-applaunch"), QString::number(appId)},
+            client.program,
+            client.words + QStringList{QStringLiteral("-applaunch"), QString::number(appId)},
             {},
             {}};
 }
 
-void addApp(Finds &finds, const SteamOwner &owner, const QString &folder, int appId) {
-    const Start start = steamStart(owner, appId);
-    finds.folders.append({folder, owner.origin, start, false});
+void addApp(Finds &finds, const SteamClient &client, const QString &folder, int appId) {
+    const Start start = steamStart(client, appId);
+    finds.folders.append({folder, client.origin, start, false});
     const KnownGame *game = gameOfSteamApp(appId);
     if (!game || !holdsItsMod(folder, appId))
         return;
     const QString executable = firstExecutable(folder, *game);
     // Steam sells Call of Duty 2 as 1.3 only: its table field needs no version check.
     if (!executable.isEmpty())
-        finds.games.append({game->field, executable, owner.origin, start});
-}
-
-void addLibrary(Finds &finds, const SteamOwner &owner, const QString &library) {
-    for (const App &app : appsOf(library)) {
-        const QString folder = installedFolder(library, app);
-        if (!folder.isEmpty())
-            addApp(finds, owner, folder, app.id);
-    }
-}
-
-struct Library {
-    QString folder;
-    Packaging packaging;
-};
-
-// Every library of every root once, in the order of the roots.
-QList<Library> everyLibrary(const Places &places) {
-    QList<Library> libraries;
-    QSet<QString> seenRoots;
-    QSet<QString> seenLibraries;
-    for (const RootPlace &place : rootPlaces) {
-        const QString root = places.inHome(QString::fromLatin1(place.inHome));
-        const QString realRoot = canonical(root);
-        if (realRoot.isEmpty() || seenRoots.contains(realRoot))
-            continue;
-        seenRoots.insert(realRoot);
-        for (const QString &library : librariesOf(root)) {
-            const QString realLibrary = canonical(library);
-            if (realLibrary.isEmpty() || seenLibraries.contains(realLibrary))
-                continue;
-            seenLibraries.insert(realLibrary);
-            libraries << Library{library, place.packaging};
-        }
-    }
-    return libraries;
+        finds.games.append({game->field, executable, client.origin, start});
 }
 
 } // namespace
 
-Finds findSteamGames(const Places &places) {
-    Finds finds;
-    for (const Library &library : everyLibrary(places))
-        addLibrary(finds, ownerOf(library.packaging), library.folder);
-    return finds;
+QStringList librariesOfSteamRoot(const QString &root, QSet<QString> &seen) {
+    QStringList libraries;
+    for (const QString &library : librariesOf(root)) {
+        const QString real = canonical(library);
+        if (real.isEmpty() || seen.contains(real))
+            continue;
+        seen.insert(real);
+        libraries << library;
+    }
+    return libraries;
 }
 
-QStringList findSteamLibraries(const Places &places) {
-    QStringList folders;
-    for (const Library &library : everyLibrary(places))
-        folders << library.folder;
-    return folders;
+void addSteamLibrary(Finds &finds, const SteamClient &client, const QString &library) {
+    for (const App &app : appsOf(library)) {
+        const QString folder = installedFolder(library, app);
+        if (!folder.isEmpty())
+            addApp(finds, client, folder, app.id);
+    }
 }
 
 } // namespace vorbix::games
