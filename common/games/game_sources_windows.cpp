@@ -1,3 +1,4 @@
+#include "common/games/case_on_disk.h"
 #include "common/games/game_sources.h"
 #include "common/games/installer_keys.h"
 #include "common/games/steam.h"
@@ -42,13 +43,19 @@ QList<FoundGame> registryGames() {
                           Start{Start::Way::Native, {}, {}, {}, {}});
 }
 
-// A field shows a path as Windows writes it: its backslashes, its letter case on disk.
-QList<FoundGame> asWindowsWritesThem(QList<FoundGame> games) {
-    for (FoundGame &game : games) {
-        const QString real = QFileInfo(game.path).canonicalFilePath();
-        game.path = QDir::toNativeSeparators(real.isEmpty() ? game.path : real);
-    }
-    return games;
+QString inCaseOnDisk(const QString &path) {
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return pathInCaseOnDisk(real.isEmpty() ? QDir::fromNativeSeparators(path) : real);
+}
+
+// A field shows a path as Windows writes it: its backslashes, its letter case on disk; a
+// folder's owner is found whatever the case of the player's path (game_plan_windows.cpp).
+Finds asWindowsWritesThem(Finds finds) {
+    for (FoundGame &game : finds.games)
+        game.path = QDir::toNativeSeparators(inCaseOnDisk(game.path));
+    for (OwnedFolder &folder : finds.folders)
+        folder.folder = inCaseOnDisk(folder.folder);
+    return finds;
 }
 
 } // namespace
@@ -58,8 +65,7 @@ Finds findsOfEverySource(const Places &places, LastFinds *) {
     Finds finds;
     finds.append(findSteamGames(places));
     finds.games << registryGames();
-    finds.games = asWindowsWritesThem(finds.games);
-    return finds;
+    return asWindowsWritesThem(finds);
 }
 
 } // namespace vorbix::games

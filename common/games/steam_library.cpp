@@ -1,5 +1,6 @@
 #include "common/games/steam_library.h"
 
+#include "common/games/case_on_disk.h"
 #include "common/games/known_games.h"
 #include "common/games/vdf.h"
 
@@ -29,30 +30,6 @@ QString canonical(const QString &path) {
 bool isNumber(const QString &text) {
     return !text.isEmpty() &&
            std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-// name inside folder, in the letter case it has on disk (the exact case first, then the
-// first of the folder's entries by name that differs only in case); empty when absent.
-QString entryIgnoringCase(const QString &folder, const QString &name) {
-    const QString exact = folder + QLatin1Char('/') + name;
-    if (QFileInfo::exists(exact))
-        return exact;
-    const QStringList entries = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return folder + QLatin1Char('/') + entry;
-    return {};
-}
-
-QString onDisk(const QString &folder, const QString &relative) {
-    QString path = folder;
-    for (const QString &part : relative.split(QLatin1Char('/'))) {
-        path = entryIgnoringCase(path, part);
-        if (path.isEmpty())
-            break;
-    }
-    return path;
 }
 
 // The root, then the libraries of its libraryfolders.vdf: today's blocks with a "path",
@@ -124,12 +101,12 @@ bool holdsItsMod(const QString &folder, int appId) {
 // A Windows program runs through Proton and needs no mode bit; a native one does.
 QString firstExecutable(const QString &folder, const KnownGame &game) {
     for (const QString &relative : game.nativeExecutables) {
-        const QFileInfo file(onDisk(folder, relative));
+        const QFileInfo file(belowInCaseOnDisk(folder, relative));
         if (file.isFile() && file.isExecutable())
             return file.filePath();
     }
     for (const QString &relative : game.windowsExecutables) {
-        const QFileInfo file(onDisk(folder, relative));
+        const QFileInfo file(belowInCaseOnDisk(folder, relative));
         if (file.isFile())
             return file.filePath();
     }
@@ -160,7 +137,9 @@ void addApp(Finds &finds, const SteamClient &client, const QString &folder, int 
 
 QStringList librariesOfSteamRoot(const QString &root, QSet<QString> &seen) {
     QStringList libraries;
-    for (const QString &library : librariesOf(root)) {
+    for (const QString &listed : librariesOf(root)) {
+        // A path Steam or the registry wrote in another letter case is the same library.
+        const QString library = pathInCaseOnDisk(listed);
         const QString real = canonical(library);
         if (real.isEmpty() || seen.contains(real))
             continue;

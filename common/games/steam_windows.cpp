@@ -1,3 +1,4 @@
+#include "common/games/case_on_disk.h"
 #include "common/games/steam.h"
 #include "common/games/steam_library.h"
 #include "common/games/windows_registry.h"
@@ -27,7 +28,8 @@ std::optional<SteamInstall> usersSteam() {
         return std::nullopt;
     const QString exe = user.text(SteamKey, QStringLiteral("SteamExe")).value_or(QString());
     const QString program = QDir::isAbsolutePath(exe) ? exe : root + QStringLiteral("/steam.exe");
-    return SteamInstall{QDir::cleanPath(root), QDir::cleanPath(program)};
+    return SteamInstall{pathInCaseOnDisk(QDir::cleanPath(root)),
+                        pathInCaseOnDisk(QDir::cleanPath(program))};
 }
 
 } // namespace
