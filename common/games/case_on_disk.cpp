@@ -6,7 +6,7 @@ namespace vorbix::games {
 
 QString belowInCaseOnDisk(const QString &folder, const QString &relative) {
     QString path = folder;
-    for (const QString &part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    for (const QString &part : relative.split(QLatin1Char('/'))) {
         path = entryIgnoringCase(path, part);
         if (path.isEmpty())
             break;

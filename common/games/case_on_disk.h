@@ -12,7 +12,7 @@ namespace vorbix::games {
 QString entryIgnoringCase(const QString &folder, const QString &name);
 
 // relative ("System/UT2004.exe") below folder, each name in its letter case on disk; empty
-// when a part is absent.
+// when a part is absent (an empty part too: "hl.exe/" names no file).
 QString belowInCaseOnDisk(const QString &folder, const QString &relative);
 
 // An absolute path with forward slashes ("Z:/Hry/CoD2", "/home/player"), each name in its

@@ -29,6 +29,8 @@ TEST(CaseOnDisk, TakesEachNameAsTheDiskHoldsIt) {
         {"/Program Files (x86)/Steam/steam.exe", "/Program Files (x86)/Steam/steam.exe"},
         // A part that is not there: the whole path as given, to be reported missing.
         {"/program files (x86)/steam/gone/hl.exe", "/program files (x86)/steam/gone/hl.exe"},
+        // A file named as a folder is no file.
+        {"/program files (x86)/steam/steam.exe/", "/program files (x86)/steam/steam.exe/"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(pathInCaseOnDisk(root + c.given), root + c.onDisk) << c.given;
