@@ -4,7 +4,6 @@
 #include "common/games/windows_registry.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QSet>
 
 namespace vorbix::games {

@@ -383,10 +383,11 @@ TEST_F(WindowsGames, FindsWhatTheInstallersAndSteamRecordedAndJoinsThroughSteam)
             steamRow = field["joins"].toString();
     }
 
-    // The player's choice in Steam's folder joins through Steam, as the plan said.
+    // The player's choice in Steam's folder joins through Steam, as the plan said, whatever
+    // the letter case the player wrote it in.
     writeFile(app + "/data.dat",
               "[Setting]\r\nfirst=false\r\ncod213loc=" +
-                  win("SteamLibrary/steamapps/common/Call of Duty 2/CoD2MP_s.exe").toUtf8() +
+                  win("steamlibrary/STEAMAPPS/common/call of duty 2/cod2mp_s.exe").toUtf8() +
                   "\r\n[Sounds]\r\nenabled=0\r\n");
     ASSERT_FALSE(steamRow.isEmpty());
     QProcess join;
@@ -395,10 +396,11 @@ TEST_F(WindowsGames, FindsWhatTheInstallersAndSteamRecordedAndJoinsThroughSteam)
     EXPECT_EQ(join.exitCode(), 0) << join.readAllStandardError().toStdString();
     const std::vector<testing::RecorderRecord> joined = log.waitFor(1, 20000);
     ASSERT_EQ(joined.size(), 1u) << "the join started nothing";
-    EXPECT_EQ(relative(joined[0].program), "Program Files (x86)\\Steam\\steam.exe");
-    EXPECT_EQ(joined[0].args,
-              QStringList({"-applaunch", "2630", "+connect", "cod2.e2e.test:28970"}));
-    EXPECT_EQ(relative(joined[0].cwd), "SteamLibrary\\steamapps\\common\\Call of Duty 2");
+    EXPECT_EQ(relative(joined[0].program).toStdString(), "Program Files (x86)\\Steam\\steam.exe");
+    EXPECT_EQ(joined[0].args.join(' ').toStdString(),
+              "-applaunch 2630 +connect cod2.e2e.test:28970");
+    EXPECT_EQ(relative(joined[0].cwd).toStdString(),
+              "SteamLibrary\\steamapps\\common\\Call of Duty 2");
 }
 
 // The first run's settings window fills every field still at "cesta" with the first install
