@@ -397,8 +397,9 @@ TEST_F(WindowsGames, FindsWhatTheInstallersAndSteamRecordedAndJoinsThroughSteam)
     const std::vector<testing::RecorderRecord> joined = log.waitFor(1, 20000);
     ASSERT_EQ(joined.size(), 1u) << "the join started nothing";
     EXPECT_EQ(relative(joined[0].program).toStdString(), "Program Files (x86)\\Steam\\steam.exe");
-    EXPECT_EQ(joined[0].args.join(' ').toStdString(),
-              "-applaunch 2630 +connect cod2.e2e.test:28970");
+    EXPECT_EQ(joined[0].args,
+              QStringList({"-applaunch", "2630", "+connect", "cod2.e2e.test:28970"}))
+        << joined[0].args.join(" | ").toStdString();
     EXPECT_EQ(relative(joined[0].cwd).toStdString(),
               "SteamLibrary\\steamapps\\common\\Call of Duty 2");
 }
