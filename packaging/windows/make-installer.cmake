@@ -1,10 +1,15 @@
-# cmake -DAPP_DIR=<app folder> -DSITE_INI=<file> -DSERIAL=<serial> -DVERSION=<x.y.z>
-#       -DJOIN_SHORTCUTS=<nsh> -DICON=<ico> -DOUTPUT=<setup.exe> [-DMAKENSIS=<makensis>]
+# cmake -DBUILD=<Windows build> [-DAPP_DIR=<app folder>] [-DSITE_INI=<file>]
+#       [-DSERIAL=<serial>] [-DVERSION=<x.y.z>] [-DOUTPUT=<setup.exe>] [-DMAKENSIS=<makensis>]
 #       -P make-installer.cmake
 # The Windows installer of an app folder, with the community's site.ini and release serial
 # (refused, and why, as the Debian package and the archive are without them). The player's
 # files that a client run left in the app folder stay out of it.
+# What is not given comes from the build (its installer.cmake): its app folder, site.ini,
+# serial, version, join shortcuts and icon, and BUILD/Vorbix-<version>-setup.exe.
 include(${CMAKE_CURRENT_LIST_DIR}/../release_checks.cmake)
+if(DEFINED BUILD)
+    include(${BUILD}/installer.cmake)
+endif()
 
 foreach(argument APP_DIR SITE_INI SERIAL VERSION JOIN_SHORTCUTS ICON OUTPUT)
     if(NOT DEFINED ${argument})
