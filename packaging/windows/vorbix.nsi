@@ -38,6 +38,7 @@ InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 ; A half-written file is never skipped: the install stops instead.
 AllowSkipFiles off
 ShowInstDetails show
+BrandingText "${PUBLISHER} · ${PRODUCT} ${VERSION}"
 ShowUninstDetails show
 
 VIProductVersion "${VERSION}.0"
@@ -53,6 +54,7 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}"
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_NODESC
 !define MUI_FINISHPAGE_RUN "$INSTDIR\Vorbix.exe"
+!define MUI_FINISHPAGE_RUN_TEXT "$(StartVorbix)"
 
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
@@ -74,6 +76,8 @@ LangString UnProgramsSection ${LANG_ENGLISH} "Vorbix programs"
 LangString UnProgramsSection ${LANG_CZECH} "Programy Vorbix"
 LangString SettingsSection ${LANG_ENGLISH} "My settings (data.dat, lng.dat)"
 LangString SettingsSection ${LANG_CZECH} "Moje nastavení (data.dat, lng.dat)"
+LangString StartVorbix ${LANG_ENGLISH} "Start Vorbix"
+LangString StartVorbix ${LANG_CZECH} "Spustit Vorbix"
 LangString Running ${LANG_ENGLISH} "Vorbix is running. Close Vorbix and its updater, then click Retry."
 LangString Running ${LANG_CZECH} "Vorbix je spuštěn. Zavřete Vorbix i jeho aktualizaci a klikněte na Opakovat."
 LangString StoppedRunning ${LANG_ENGLISH} "Nothing was changed: Vorbix is running."
@@ -186,8 +190,10 @@ Function .onInit
         ${EndIf}
     ${EndIf}
     ; The whole folder belongs to Vorbix (the uninstaller empties it): never one with
-    ; someone else's files.
+    ; someone else's files. An uninstall may have left the player's settings there.
     ${IfNot} ${FileExists} "$INSTDIR\Vorbix.exe"
+    ${AndIfNot} ${FileExists} "$INSTDIR\data.dat"
+    ${AndIfNot} ${FileExists} "$INSTDIR\lng.dat"
         ${DirState} $INSTDIR $1
         ${If} $1 = 1
             !insertmacro VorbixStop "$(ForeignFolder)"
@@ -246,8 +252,8 @@ Function un.onInit
     ${GetParameters} $1
     ClearErrors
     ${GetOptions} $1 "/PURGE" $2
-    ${If} ${Errors}
-        SectionSetFlags ${un.SettingsSection} 0
+    ${IfNot} ${Errors}
+        SectionSetFlags ${un.SettingsSection} ${SF_SELECTED}
     ${EndIf}
 FunctionEnd
 
