@@ -13,6 +13,8 @@
 #include <QDirIterator>
 #include <QMap>
 
+#include <memory>
+
 namespace vorbix::e2e {
 namespace {
 
@@ -96,16 +98,17 @@ std::string listing(const QStringList &files) {
     return files.join(", ").toStdString();
 }
 
-// The installers and the prefix, made once: the app folder of the Windows build with what
-// a developer's run leaves in it (which no installer may carry), and from it the
-// installer of the build's version with serial 7 and a newer one with serial 8.
+// The installers and the prefix, made once and side by side: the app folder of the
+// Windows build with what a developer's run leaves in it (which no installer may carry),
+// and from it the installer of the build's version with serial 7 and a newer one with
+// serial 8.
 struct Installers {
     QTemporaryDir dir;
     QString app = dir.filePath("app");
     QString older = dir.filePath("Vorbix-older-setup.exe");
     QString newer = dir.filePath("Vorbix-newer-setup.exe");
     QString failure;
-    TestWinePrefix prefix{QStringLiteral("prefix")};
+    std::unique_ptr<TestWinePrefix> prefix;
 
     Installers() {
         const QString from = windowsBuild() + "/app";
@@ -117,18 +120,27 @@ struct Installers {
         writeFile(app + "/lng.dat", "[LNG]\r\ntype=cz\r\n");
         writeFile(app + "/.vorbix-staging/journal", "Vorbix update journal 1\n");
         writeFile(dir.filePath("site.ini"), CommunitySiteIni);
-        make(older, ClientVersion, "7");
-        make(newer, NewerVersion, "8");
+        QProcess makingOlder, makingNewer;
+        make(makingOlder, older, ClientVersion, "7");
+        make(makingNewer, newer, NewerVersion, "8");
+        prefix = std::make_unique<TestWinePrefix>(QStringLiteral("prefix"));
+        made(makingOlder, older);
+        made(makingNewer, newer);
     }
 
-    void make(const QString &installer, const QString &version, const QString &serial) {
-        const Outcome made =
-            run(VORBIX_CMAKE, {"-DBUILD=" + windowsBuild(), "-DAPP_DIR=" + app,
-                               "-DSITE_INI=" + dir.filePath("site.ini"), "-DSERIAL=" + serial,
-                               "-DVERSION=" + version, "-DOUTPUT=" + installer, "-P",
-                               VORBIX_SOURCE_DIR "/packaging/windows/make-installer.cmake"});
-        if (made.exitCode != 0 || !QFile::exists(installer))
-            failure += made.output;
+    void make(QProcess &making, const QString &installer, const QString &version,
+              const QString &serial) {
+        making.setProcessChannelMode(QProcess::MergedChannels);
+        making.start(VORBIX_CMAKE, {"-DBUILD=" + windowsBuild(), "-DAPP_DIR=" + app,
+                                    "-DSITE_INI=" + dir.filePath("site.ini"), "-DSERIAL=" + serial,
+                                    "-DVERSION=" + version, "-DOUTPUT=" + installer, "-P",
+                                    VORBIX_SOURCE_DIR "/packaging/windows/make-installer.cmake"});
+    }
+
+    void made(QProcess &making, const QString &installer) {
+        const bool finished = making.waitForFinished(240000);
+        if (!finished || making.exitCode() != 0 || !QFile::exists(installer))
+            failure += QString::fromUtf8(making.readAll());
     }
 
     // The files a release installs: the app folder without the developer's files.
@@ -165,12 +177,9 @@ protected:
         wine({"reg", "delete", UninstallKey, "/f"});
     }
 
-    void TearDown() override {
-        stopProcess(client);
-        QProcess::execute("env", {"WINEPREFIX=" + prefix(), "wineserver", "-k"});
-    }
+    void TearDown() override { stopProcess(client); }
 
-    static QString prefix() { return installers->prefix.path(); }
+    static QString prefix() { return installers->prefix->path(); }
 
     static QProcessEnvironment environment() {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
