@@ -37,7 +37,7 @@ endif()
 set(players_files data.dat lng.dat online.inf statistic.inf version.inf list.inf update.dat
     refused.dat release.manifest release.manifest.sig)
 set(files ${OUTPUT}.files)
-file(REMOVE_RECURSE ${files})
+file(REMOVE_RECURSE ${files} ${files}.nsh)
 file(COPY ${APP_DIR}/ DESTINATION ${files}
      PATTERN ".vorbix-staging*" EXCLUDE PATTERN "*.part" EXCLUDE)
 foreach(name ${players_files})
@@ -45,11 +45,30 @@ foreach(name ${players_files})
 endforeach()
 vorbix_lay_release_files(${files} "${SITE_INI}" "${SERIAL}")
 
+# The files in a fixed order (NSIS's own File /r takes the order of the build machine's
+# folders), each into its folder below $INSTDIR.
+file(GLOB_RECURSE names RELATIVE ${files} LIST_DIRECTORIES false ${files}/*)
+list(SORT names)
+set(file_list "")
+set(folder "-")
+foreach(name ${names})
+    get_filename_component(name_folder "${name}" DIRECTORY)
+    if(NOT name_folder STREQUAL folder)
+        set(folder "${name_folder}")
+        string(REPLACE "/" "\\" windows_folder "\\${folder}")
+        string(REGEX REPLACE "\\\\$" "" windows_folder "${windows_folder}")
+        string(APPEND file_list "SetOutPath \"$INSTDIR${windows_folder}\"\n")
+    endif()
+    string(REPLACE "$" "$$" source "${files}/${name}")
+    string(APPEND file_list "File \"${source}\"\n")
+endforeach()
+file(WRITE ${files}.nsh "${file_list}")
+
 execute_process(COMMAND ${MAKENSIS} -V2 -INPUTCHARSET UTF8 -DVERSION=${VERSION}
-                        -DSERIAL=${SERIAL} -DFILES=${files} -DJOIN_SHORTCUTS=${JOIN_SHORTCUTS}
+                        -DSERIAL=${SERIAL} -DFILES=${files}.nsh -DJOIN_SHORTCUTS=${JOIN_SHORTCUTS}
                         -DICON=${ICON} -DOUTFILE=${OUTPUT} ${CMAKE_CURRENT_LIST_DIR}/vorbix.nsi
                 RESULT_VARIABLE made)
-file(REMOVE_RECURSE ${files})
+file(REMOVE_RECURSE ${files} ${files}.nsh)
 if(NOT made EQUAL 0)
     file(REMOVE ${OUTPUT})
     message(FATAL_ERROR "No installer: makensis failed (${made}).")

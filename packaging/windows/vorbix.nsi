@@ -3,7 +3,8 @@
 ; which gives:
 ;   VERSION         the release's version, such as 1.8.4
 ;   SERIAL          its release serial (release.dat)
-;   FILES           the app folder to install, with the community's site.ini and release.dat
+;   FILES           the include that installs the app folder's files (with the community's
+;                   site.ini and release.dat)
 ;   JOIN_SHORTCUTS  the include of vorbix_make_join_shortcuts
 ;   ICON            the programs' icon
 ;   OUTFILE         the installer to write
@@ -147,8 +148,8 @@ FunctionEnd
 Section "$(ProgramsSection)" ProgramsSection
     SectionIn RO
     Call VorbixWaitUntilClosed
+    !include "${FILES}"
     SetOutPath $INSTDIR
-    File /r "${FILES}\*.*"
     WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
     CreateDirectory "${SERVERS_MENU}"

@@ -27,6 +27,7 @@ const QByteArray CommunitySiteIni =
 const QByteArray Serial7 = "[Setting]\r\nserial=7\r\n";
 const QByteArray Serial8 = "[Setting]\r\nserial=8\r\n";
 const QString NewerVersion = QStringLiteral("99.0.0");
+const QByteArray NewerChanges = "Vorbix 99.0.0: new sounds\r\n";
 // A NSIS installer's exit code when the script stopped it.
 constexpr int Stopped = 2;
 
@@ -105,33 +106,41 @@ std::string listing(const QStringList &files) {
 struct Installers {
     QTemporaryDir dir;
     QString app = dir.filePath("app");
+    QString newerApp = dir.filePath("newer-app");
     QString older = dir.filePath("Vorbix-older-setup.exe");
     QString newer = dir.filePath("Vorbix-newer-setup.exe");
     QString failure;
     std::unique_ptr<TestWinePrefix> prefix;
 
     Installers() {
-        const QString from = windowsBuild() + "/app";
-        for (const QString &file : filesIn(from)) {
-            QDir().mkpath(QFileInfo(app + "/" + file).path());
-            QFile::copy(from + "/" + file, app + "/" + file);
-        }
+        copyFolder(windowsBuild() + "/app", app);
         writeFile(app + "/data.dat", "[Setting]\r\nfirst=false\r\ncod2loc=C:\\dev\\cod2.exe\r\n");
         writeFile(app + "/lng.dat", "[LNG]\r\ntype=cz\r\n");
         writeFile(app + "/.vorbix-staging/journal", "Vorbix update journal 1\n");
+        // The newer release brings a file, which an install writes before the programs and
+        // the DLLs that a running client holds.
+        copyFolder(app, newerApp);
+        writeFile(newerApp + "/Changes.txt", NewerChanges);
         writeFile(dir.filePath("site.ini"), CommunitySiteIni);
         QProcess makingOlder, makingNewer;
-        make(makingOlder, older, ClientVersion, "7");
-        make(makingNewer, newer, NewerVersion, "8");
+        make(makingOlder, app, older, ClientVersion, "7");
+        make(makingNewer, newerApp, newer, NewerVersion, "8");
         prefix = std::make_unique<TestWinePrefix>(QStringLiteral("prefix"));
         made(makingOlder, older);
         made(makingNewer, newer);
     }
 
-    void make(QProcess &making, const QString &installer, const QString &version,
-              const QString &serial) {
+    static void copyFolder(const QString &from, const QString &to) {
+        for (const QString &file : filesIn(from)) {
+            QDir().mkpath(QFileInfo(to + "/" + file).path());
+            QFile::copy(from + "/" + file, to + "/" + file);
+        }
+    }
+
+    void make(QProcess &making, const QString &folder, const QString &installer,
+              const QString &version, const QString &serial) {
         making.setProcessChannelMode(QProcess::MergedChannels);
-        making.start(VORBIX_CMAKE, {"-DBUILD=" + windowsBuild(), "-DAPP_DIR=" + app,
+        making.start(VORBIX_CMAKE, {"-DBUILD=" + windowsBuild(), "-DAPP_DIR=" + folder,
                                     "-DSITE_INI=" + dir.filePath("site.ini"), "-DSERIAL=" + serial,
                                     "-DVERSION=" + version, "-DOUTPUT=" + installer, "-P",
                                     VORBIX_SOURCE_DIR "/packaging/windows/make-installer.cmake"});
@@ -327,6 +336,7 @@ TEST_F(WindowsInstaller, NewerInstallerKeepsThePlayersFilesAndAnOlderOneIsRefuse
     EXPECT_EQ(readFile(installFolder() + "/lng.dat"), PlayersLanguage);
     EXPECT_EQ(readFile(installFolder() + "/update.dat"), PlayersUpdateState);
     EXPECT_EQ(readFile(installFolder() + "/release.dat"), Serial8);
+    EXPECT_EQ(readFile(installFolder() + "/Changes.txt"), NewerChanges);
     EXPECT_EQ(uninstallEntry().value("DisplayVersion"), "REG_SZ " + NewerVersion);
     EXPECT_TRUE(QFile::exists(desktopShortcut()));
 
@@ -364,7 +374,7 @@ TEST_F(WindowsInstaller, RunningClientStopsTheSilentInstallAndUninstallBeforeAny
     const std::string before = installed();
 
     EXPECT_EQ(install(installers->newer), Stopped);
-    EXPECT_EQ(installed(), before);
+    EXPECT_EQ(installed(), before) << "not even the newer release's first file";
     EXPECT_EQ(readFile(installFolder() + "/release.dat"), Serial7);
     EXPECT_EQ(uninstallEntry().value("DisplayVersion"), QStringLiteral("REG_SZ ") + ClientVersion);
 
