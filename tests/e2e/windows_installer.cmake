@@ -6,6 +6,7 @@ find_program(VORBIX_WINE_FOR_INSTALLER wine)
 if(VORBIX_MAKENSIS AND VORBIX_WINE_FOR_INSTALLER)
     vorbix_add_test(NAME windows_installer_e2e_test KIND e2e MAIN core TIMEOUT 600
                     SOURCES ${CMAKE_CURRENT_LIST_DIR}/windows_installer_e2e_test.cpp)
+    # e2e_support.h names the demo site server, which this test does not start.
     target_compile_definitions(windows_installer_e2e_test PRIVATE
         VORBIX_CMAKE="${CMAKE_COMMAND}" VORBIX_SITE_SERVER="$<TARGET_FILE:vorbix_site>")
 endif()
