@@ -27,7 +27,7 @@ ManifestDPIAware true
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Vorbix"
 !define UNINSTALLER "uninstall.exe"
 !define START_MENU "$SMPROGRAMS\Vorbix"
-; The Start-menu folder of the "Join ..." shortcuts.
+; The Start-menu folder of the "Join ..." shortcuts, Vorbix's own.
 !define SERVERS_MENU "${START_MENU}\Servers"
 ; NSIS's exit code of an installation that the script stopped.
 !define STOPPED 2
@@ -141,9 +141,6 @@ FunctionEnd
     CreateShortCut "${SERVERS_MENU}\${FILE}.lnk" "$INSTDIR\Vorbix.exe" "${ARGUMENTS}" \
         "$INSTDIR\Vorbix.exe" 0 SW_SHOWNORMAL "" "${DESCRIPTION}"
 !macroend
-!macro VorbixDeleteJoinShortcut FILE ARGUMENTS DESCRIPTION
-    Delete "${SERVERS_MENU}\${FILE}.lnk"
-!macroend
 
 Section "$(ProgramsSection)" ProgramsSection
     SectionIn RO
@@ -152,6 +149,8 @@ Section "$(ProgramsSection)" ProgramsSection
     SetOutPath $INSTDIR
     WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
+    ; The servers of this release only, none an older one had.
+    RMDir /r "${SERVERS_MENU}"
     CreateDirectory "${SERVERS_MENU}"
     CreateShortCut "${START_MENU}\Vorbix.lnk" "$INSTDIR\Vorbix.exe"
     !insertmacro VorbixForEachServer VorbixCreateJoinShortcut
@@ -272,8 +271,7 @@ Section "-un.Remove"
         DetailPrint "$(KeptSettings)"
     ${EndIf}
 
-    !insertmacro VorbixForEachServer VorbixDeleteJoinShortcut
-    RMDir "${SERVERS_MENU}"
+    RMDir /r "${SERVERS_MENU}"
     Delete "${START_MENU}\Vorbix.lnk"
     RMDir "${START_MENU}"
     Delete "$DESKTOP\Vorbix.lnk"

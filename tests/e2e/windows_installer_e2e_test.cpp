@@ -331,7 +331,10 @@ TEST_F(WindowsInstaller, DeclinedDesktopShortcutStaysDeclinedOverAnUpgrade) {
 TEST_F(WindowsInstaller, NewerInstallerKeepsThePlayersFilesAndAnOlderOneIsRefused) {
     ASSERT_EQ(install(installers->older), 0);
     writePlayersFiles();
+    // A server of the older release that the newer one no longer has.
+    writeFile(startMenu() + "/Servers/Join TH^OLD.lnk", readFile(startMenu() + "/Vorbix.lnk"));
     ASSERT_EQ(install(installers->newer), 0);
+    EXPECT_FALSE(QFile::exists(startMenu() + "/Servers/Join TH^OLD.lnk"));
     EXPECT_EQ(readFile(installFolder() + "/data.dat"), PlayersSettings);
     EXPECT_EQ(readFile(installFolder() + "/lng.dat"), PlayersLanguage);
     EXPECT_EQ(readFile(installFolder() + "/update.dat"), PlayersUpdateState);
