@@ -267,6 +267,41 @@ protected:
 
 Installers *WindowsInstaller::installers = nullptr;
 
+// Made only with the community's site.ini and a release serial, as the package and the
+// archive are: otherwise no installer, and why.
+TEST(WindowsInstallerMaking, RefusesWhatCouldNeverTakeAnUpdateOrWouldTakeAnyOlderRelease) {
+    if (windowsBuild().isEmpty())
+        GTEST_SKIP() << "VORBIX_WINDOWS_BUILD_DIR names no Windows build";
+    QTemporaryDir dir;
+    struct Case {
+        const char *name;
+        QByteArray siteIni;
+        const char *serial;
+        const char *why;
+    };
+    const Case cases[] = {
+        {"no key", "[Site]\r\nSiteBase=http://www.tarnhold.example\r\nUpdatePublicKey=\r\n", "7",
+         "has no UpdatePublicKey"},
+        {"short key", "[Site]\r\nUpdatePublicKey=197f6b23\r\n", "7",
+         "is not 64 hex digits: '197f6b23'"},
+        {"serial 0", CommunitySiteIni, "0", "it must know the release it holds"},
+    };
+    for (const Case &refused : cases) {
+        SCOPED_TRACE(refused.name);
+        writeFile(dir.filePath("site.ini"), refused.siteIni);
+        const QString installer = dir.filePath("setup.exe");
+        const Outcome made = run(
+            VORBIX_CMAKE, {"-DBUILD=" + windowsBuild(), "-DSITE_INI=" + dir.filePath("site.ini"),
+                           "-DSERIAL=" + QString(refused.serial), "-DOUTPUT=" + installer, "-P",
+                           VORBIX_SOURCE_DIR "/packaging/windows/make-installer.cmake"});
+        EXPECT_NE(made.exitCode, 0);
+        const QString output = made.output.simplified();
+        EXPECT_TRUE(output.contains("No installer:") && output.contains(refused.why))
+            << made.output.toStdString();
+        EXPECT_FALSE(QFile::exists(installer));
+    }
+}
+
 TEST_F(WindowsInstaller, SilentInstallLaysOutTheReleaseShortcutsAndUninstallEntry) {
     ASSERT_EQ(install(installers->older), 0);
 
