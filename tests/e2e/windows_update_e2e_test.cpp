@@ -12,6 +12,14 @@
 
 #include <map>
 
+// Failures show files by their size and first bytes.
+inline void PrintTo(const QByteArray &bytes, std::ostream *out) {
+    *out << bytes.size() << " bytes " << bytes.left(16).toHex().toStdString();
+}
+inline void PrintTo(const QString &text, std::ostream *out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace vorbix::e2e {
 namespace {
 
