@@ -67,8 +67,9 @@ public:
     Staging(const Staging &) = delete;
     Staging &operator=(const Staging &) = delete;
 
-    // Takes the lock (a stale one goes first), completes an interrupted update and
-    // starts an empty staging area; what stopped it when it cannot.
+    // Takes the lock (a stale one goes first), removes the retired files that have been
+    // let go, completes an interrupted update and starts an empty staging area; what
+    // stopped it when it cannot.
     std::optional<Problem> open();
 
     // Where the file of a slot waits.
