@@ -3,6 +3,7 @@
 // moved but not removed: every file of the app folder ends as it was or as the release
 // has it, never between, and what was moved aside goes once it is let go.
 
+#include "common/file_rules.h"
 #include "common/update_install.h"
 #include "tests/support/signed_release.h"
 
@@ -205,6 +206,39 @@ TEST_F(WindowsInstall, RunningProgramAndLoadedLibraryAreReplacedTheirOldFilesRem
     completeInterruptedUpdate(app);
     EXPECT_EQ(filesBelow(app), installed());
     EXPECT_FALSE(QFileInfo::exists(app + RetiredFolder));
+}
+
+// What refuses a release before anything is fetched: only a file that cannot be moved.
+TEST_F(WindowsInstall, OnlyAFileOpenedWithoutDeleteSharingIsHeldAgainstMoving) {
+    QProcess running;
+    startGame(running, 120000);
+    LoadedLibrary library(app + "helper.dll");
+    ASSERT_TRUE(library.loaded());
+    const auto openedWith = [](const QString &path, DWORD sharing) {
+        return CreateFileW(
+            reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()), GENERIC_READ,
+            sharing, nullptr, OPEN_EXISTING, 0, nullptr);
+    };
+    writeFile(app + "shared.txt", "open, and free to move");
+    const HANDLE readOnly = openedWith(app + "readme.txt", FILE_SHARE_READ);
+    const HANDLE shared =
+        openedWith(app + "shared.txt", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    ASSERT_NE(readOnly, INVALID_HANDLE_VALUE);
+    ASSERT_NE(shared, INVALID_HANDLE_VALUE);
+    const std::pair<const char *, bool> cases[] = {
+        {"game.exe", false},   // running
+        {"helper.dll", false}, // loaded
+        {"readme.txt", true},  // opened without delete sharing
+        {"shared.txt", false}, // opened with it
+        {"release.dat", false}, {"missing.txt", false},
+    };
+    for (const auto &[name, held] : cases)
+        EXPECT_EQ(file_rules::isHeldAgainstMoving(app + name), held) << name;
+    CloseHandle(readOnly);
+    CloseHandle(shared);
+    EXPECT_FALSE(file_rules::isHeldAgainstMoving(app + "readme.txt")) << "once it is closed";
+    running.kill();
+    running.waitForFinished(30000);
 }
 
 // --- a run ended for good while it puts files in place, then the next start ------------
