@@ -2,7 +2,7 @@
 
 namespace vorbix::file_rules {
 
-bool isHeldByRunningProgram(const QString &) {
+bool isHeldAgainstMoving(const QString &) {
     return false;
 }
 

@@ -6,13 +6,14 @@
 
 namespace vorbix::file_rules {
 
-// Opening it for writing, with every sharing allowed, fails only for a file that
-// someone holds against it: the image of a running program is such a file.
-bool isHeldByRunningProgram(const QString &path) {
+// A rename opens the file for deletion: with every sharing allowed, that fails only for
+// a file that someone opened without delete sharing. A running program's image is not
+// such a file (it cannot be written or removed, but it can be renamed).
+bool isHeldAgainstMoving(const QString &path) {
     const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
-    const HANDLE file = CreateFileW(native.c_str(), GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file =
+        CreateFileW(native.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_SHARING_VIOLATION;
     CloseHandle(file);

@@ -8,6 +8,7 @@
 #include "common/stale_lock.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -115,11 +116,16 @@ public:
         return folders(name, false) && !isFolder(app_ + name);
     }
 
-    // Removes the area; a link in its place goes, never what it leads to.
+    // Removes the area; a link in its place goes, never what it leads to. A file that
+    // cannot be removed yet (on Windows a running program's or a loaded library's, which
+    // can only be moved) waits among the retired files, so that it never holds the area.
     bool clear() const {
         const QString path = app_ + update_files::StagingArea;
         if (QFileInfo(path).isSymLink() || QFileInfo(path).isFile())
             return QFile::remove(path);
+        if (QDir(path).removeRecursively())
+            return true;
+        retireFilesBelow(path);
         return QDir(path).removeRecursively();
     }
 
@@ -293,10 +299,33 @@ public:
     }
 
 private:
+    void retireFilesBelow(const QString &path) const {
+        const QString retired = app_ + RetiredFolder;
+        if (!isFolder(retired) && !QDir(app_).mkdir(RetiredFolder))
+            return;
+        QDirIterator files(path, QDir::Files | QDir::Hidden | QDir::System,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            QString aside;
+            for (int n = 1; aside.isEmpty() || present(aside); ++n)
+                aside = retired + QStringLiteral("/%1.%2").arg(QFileInfo(file).fileName()).arg(n);
+            renameOver(file, aside);
+        }
+    }
+
     QString app_;
     QString folder_;
     mutable std::optional<Problem> problem_;
 };
+
+// What the retired files' programs have ended by now goes; the others wait for a later
+// start. Never waits: a file still held fails to go at once.
+void removeRetiredFolder(const QString &appFolder) {
+    const QString retired = appFolder + RetiredFolder;
+    if (isFolder(retired))
+        QDir(retired).removeRecursively();
+}
 
 std::unique_ptr<QLockFile> takeLock(const QString &appFolder) {
     const QString path = appFolder + LockFile;
@@ -332,6 +361,7 @@ std::optional<Problem> Staging::open() {
     lock_ = takeLock(appFolder_);
     if (!lock_)
         return Problem::Locked;
+    removeRetiredFolder(appFolder_);
     const Area area(appFolder_);
     if (area.recover() && area.make())
         return std::nullopt;
@@ -368,6 +398,7 @@ void completeInterruptedUpdate(const QString &appFolder) {
     const auto lock = takeLock(appFolder);
     if (!lock)
         return;
+    removeRetiredFolder(appFolder);
     Area(appFolder).recover();
     removePartialLists(appFolder);
 }

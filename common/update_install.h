@@ -19,10 +19,16 @@ class QLockFile;
 // aside until the end. A run killed while files are put in place is completed by the
 // next start of either program, or undone when completing fails, but only for files that
 // the signed manifest beside its journal covers; whatever a killed run had staged is
-// removed.
+// removed. A file is replaced by moving it aside, so a running program or a loaded
+// library is replaced as any other file; one that another program holds open without
+// letting it be moved fails its run, which then puts every file back.
 namespace vorbix::update_install {
 
 inline const QString LockFile = update_files::StagingArea + QStringLiteral(".lock");
+// Replaced files that could not be removed when their run ended: on Windows a program
+// that still runs, or a library it loaded, can be moved but not removed. Either
+// program's next start removes what has been let go by then.
+inline const QString RetiredFolder = update_files::StagingArea + QStringLiteral(".old");
 
 // The moments of a run at which a test may stop it, in their order.
 enum class Phase {
@@ -61,8 +67,9 @@ public:
     Staging(const Staging &) = delete;
     Staging &operator=(const Staging &) = delete;
 
-    // Takes the lock (a stale one goes first), completes an interrupted update and
-    // starts an empty staging area; what stopped it when it cannot.
+    // Takes the lock (a stale one goes first), removes the retired files that have been
+    // let go, completes an interrupted update and starts an empty staging area; what
+    // stopped it when it cannot.
     std::optional<Problem> open();
 
     // Where the file of a slot waits.
@@ -90,8 +97,9 @@ private:
 
 // Called by both programs at their start: completes (or undoes) an update that was
 // killed while its files were put in place, and removes whatever a killed run had
-// staged, a partial download of the file list included. Does nothing while another
-// program holds the update lock.
+// staged, a partial download of the file list included, and the retired files whose
+// programs have ended. Does nothing while another program holds the update lock, and
+// never waits for a program that still holds a retired file.
 void completeInterruptedUpdate(const QString &appFolder);
 
 } // namespace vorbix::update_install

@@ -1,7 +1,7 @@
-// The version resource of a Windows program on any bytes: it never crashes, reads from a
-// file as from its bytes, and a program laid out as a linker lays it out (PE32 or PE32+, a
-// .rsrc section at any address, other resource types beside RT_VERSION) gives back the file
-// version written into it.
+// The version resource of a Windows program on any bytes: neither its file version nor
+// its texts crash, the file version reads from a file as from its bytes, and a program laid out as
+// a linker lays it out (PE32 or PE32+, a .rsrc section at any address, other resource types beside
+// RT_VERSION) gives back the file version written into it.
 #include "common/games/file_version.h"
 #include "fuzz/fuzz_support.h"
 
@@ -95,9 +95,10 @@ QByteArray program(const FileVersion &version, bool plus, quint32 address,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const QByteArray bytes = vorbix::fuzz::bytesOf(data, size);
-    require(vorbix::games::windowsFileVersion(vorbix::fuzz::scratchFile(bytes)) ==
-                vorbix::games::windowsFileVersionOf(bytes),
+    const QString file = vorbix::fuzz::scratchFile(bytes);
+    require(vorbix::games::windowsFileVersion(file) == vorbix::games::windowsFileVersionOf(bytes),
             "a program reads from a file as from its bytes");
+    vorbix::games::windowsVersionText(file, QStringLiteral("ProductVersion"));
 
     FuzzedDataProvider input(data, size);
     const FileVersion version{input.ConsumeIntegral<quint16>(), input.ConsumeIntegral<quint16>(),

@@ -1,6 +1,7 @@
 // vorbix_release: the publisher's command line. Creates signing keys and publishes
 // a release folder as a signed update folder of the site.
 
+#include "common/games/file_version.h"
 #include "common/ini_file.h"
 #include "common/release_manifest.h"
 #include "common/signature.h"
@@ -37,8 +38,10 @@ const char Usage[] = "usage: vorbix_release keygen <secret-key-file> | "
                      "--from <release folder> --to <update folder> [--version <ver>] "
                      "[--serial <n>] [--expires <YYYY-MM-DDTHH:MM:SSZ>] | "
                      "verify <update folder> --site-ini <file> | --help";
-// The program whose version a release is, and how long it may take to say it.
+// The programs whose version a release is: the Linux client, which says it when asked
+// (within this time), and the Windows one, whose version resource says it.
 const QString ClientProgram = QStringLiteral("Vorbix");
+const QString WindowsClientProgram = QStringLiteral("Vorbix.exe");
 constexpr int VersionAnswerMs = 30000;
 // Beside the update folder's files: every manifest published into it, by serial, so that
 // verify can tell what a player of each earlier release downloads.
@@ -184,11 +187,27 @@ bool isExecutable(const QString &path) {
     return QFileInfo(path).permissions() & QFileDevice::ExeOwner;
 }
 
-// Our own programs: published without the execute bit (a plain copy), they would be
-// installed without it, and the updater could never be started again.
-void checkProgramMode(const QString &name, const QString &source) {
+// Which system's app folder a release folder is: the one whose client it holds, if any.
+enum class ReleaseSystem { Linux, Windows };
+
+std::optional<ReleaseSystem> releaseSystem(const QString &from) {
+    const bool hasLinuxClient = QFileInfo(QDir(from).filePath(ClientProgram)).isFile();
+    const bool hasWindowsClient = QFileInfo(QDir(from).filePath(WindowsClientProgram)).isFile();
+    if (hasLinuxClient && hasWindowsClient)
+        throw Misuse("the release folder holds both " + text(ClientProgram) + " and " +
+                     text(WindowsClientProgram) + ": publish the app folder of one system");
+    if (hasWindowsClient)
+        return ReleaseSystem::Windows;
+    return hasLinuxClient ? std::optional(ReleaseSystem::Linux) : std::nullopt;
+}
+
+// Our own programs on Linux: published without the execute bit (a plain copy), they would
+// be installed without it, and the updater could never be started again. A Windows
+// program is one by its name.
+void checkProgramMode(std::optional<ReleaseSystem> system, const QString &name,
+                      const QString &source) {
     static const QStringList programs{QStringLiteral("Vorbix"), QStringLiteral("vorbix_update")};
-    if (programs.contains(name) && !isExecutable(source))
+    if (system != ReleaseSystem::Windows && programs.contains(name) && !isExecutable(source))
         throw Misuse(text(name) + " is not executable; run chmod +x on it in the release folder");
 }
 
@@ -200,10 +219,8 @@ void copyMode(const QString &source, const QString &target) {
         throw Failure("cannot set the mode of " + text(target));
 }
 
-QStringList releaseNames(const QString &from) {
+QStringList releaseNames(const QString &from, std::optional<ReleaseSystem> system) {
     const QDir root(from);
-    if (!root.exists())
-        throw Misuse("no such folder: " + text(from));
     QStringList names, leftOut;
     QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
@@ -216,7 +233,7 @@ QStringList releaseNames(const QString &from) {
             leftOut << name;
         } else if (entry.isFile()) {
             checkReleaseName(name);
-            checkProgramMode(name, entry.filePath());
+            checkProgramMode(system, name, entry.filePath());
             names << name;
         }
     }
@@ -232,11 +249,8 @@ QStringList releaseNames(const QString &from) {
 
 // The release's version is its client's: the one that the players' clients compare with
 // version.inf once the release is installed.
-QString clientVersion(const QString &from) {
+QString linuxClientVersion(const QString &from) {
     const QString program = QDir(from).filePath(ClientProgram);
-    if (!QFileInfo(program).isFile())
-        throw Misuse("the release folder holds no " + text(ClientProgram) +
-                     ": publish the whole app folder of the release build (docs/releasing.md)");
     QProcess client;
     client.start(program, {QStringLiteral("--version")});
     if (!client.waitForFinished(VersionAnswerMs) || client.exitStatus() != QProcess::NormalExit ||
@@ -248,11 +262,29 @@ QString clientVersion(const QString &from) {
     return version;
 }
 
-QString releaseVersion(const PublishOptions &options) {
-    const QString version = clientVersion(options.from);
+// Read, not run: the release is made on Linux. The build writes project(VERSION) as the
+// resource's ProductVersion (packaging/windows/vorbix.rc.in).
+QString windowsClientVersion(const QString &from) {
+    const QString program = QDir(from).filePath(WindowsClientProgram);
+    const auto version =
+        games::windowsVersionText(program, QStringLiteral("ProductVersion")).value_or(QString());
+    if (version.isEmpty() || version.contains('\n') || version.contains('\r'))
+        throw Failure(text(program) + " carries no version resource with a ProductVersion");
+    return version;
+}
+
+QString releaseVersion(const PublishOptions &options, std::optional<ReleaseSystem> system) {
+    if (!system)
+        throw Misuse("the release folder holds no " + text(ClientProgram) +
+                     ": publish the whole app folder of the release build (docs/releasing.md)");
+    const bool windows = system == ReleaseSystem::Windows;
+    const QString version =
+        windows ? windowsClientVersion(options.from) : linuxClientVersion(options.from);
     if (!options.version.isEmpty() && options.version != version)
-        throw Misuse("--version " + text(options.version) + " differs from " + text(ClientProgram) +
-                     " --version of the release folder, " + text(version) +
+        throw Misuse("--version " + text(options.version) + " differs from " +
+                     (windows ? "the version resource of " + text(WindowsClientProgram)
+                              : text(ClientProgram) + " --version") +
+                     " of the release folder, " + text(version) +
                      "; the version is project(VERSION) in CMakeLists.txt");
     return version;
 }
@@ -372,8 +404,11 @@ void publish(const QStringList &args) {
     if (args.contains(QStringLiteral("--version")) && options.version.isEmpty())
         throw Misuse("--version must not be empty");
     const auto expires = releaseExpiry(options.expires);
-    const QStringList names = releaseNames(options.from);
-    options.version = releaseVersion(options);
+    if (!QDir(options.from).exists())
+        throw Misuse("no such folder: " + text(options.from));
+    const auto system = releaseSystem(options.from);
+    const QStringList names = releaseNames(options.from, system);
+    options.version = releaseVersion(options, system);
     for (const auto &[option, value] : {std::pair{"--version", options.version},
                                         {"--new1", options.new1},
                                         {"--new2", options.new2}})

@@ -198,7 +198,7 @@ bool UpdateRun::installRelease(const SlotNames &names) {
                                                               : update_log::stagingUnusable();
     auto release = problem ? std::nullopt : acceptRelease(names);
     if (release) {
-        if (const auto held = heldByRunningProgram(release->manifest)) {
+        if (const auto held = heldAgainstMoving(release->manifest)) {
             reason_ = update_log::heldFile(*held);
             release.reset();
         }
@@ -251,11 +251,12 @@ bool UpdateRun::isInPlace(const FileEntry &file) const {
     return digest && *digest == file.sha256;
 }
 
-// A file that a running program holds cannot be replaced (Windows): its release waits
-// until the program has ended, unless the file holds the release's bytes already.
-std::optional<QString> UpdateRun::heldByRunningProgram(const Manifest &manifest) const {
+// A file that a program holds against moving cannot be replaced (Windows): its release
+// waits until that program lets it go, unless the file holds the release's bytes already.
+// A running program's own files are moved aside as any other.
+std::optional<QString> UpdateRun::heldAgainstMoving(const Manifest &manifest) const {
     for (const auto &file : manifest.files) {
-        if (file && file_rules::isHeldByRunningProgram(setup_.appFolder + file->name) &&
+        if (file && file_rules::isHeldAgainstMoving(setup_.appFolder + file->name) &&
             !isInPlace(*file))
             return file->name;
     }

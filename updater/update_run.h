@@ -56,8 +56,9 @@ QStringList heldFile(const QString &name);
 // fetched: it counts as in place. A release refused as a whole (its signature, an older
 // serial, expiry, other files) is recorded in refused.dat, so that the client does not
 // offer it again while the site's version.inf stays the same.
-// A release that would replace a file that a running program holds (on Windows: a
-// running program, or a DLL it loaded) stops the run before any download.
+// A running program's file, or a DLL it loaded, is replaced by moving it aside (on
+// Windows it can be moved, not overwritten); a release that would replace a file that a
+// program holds open against moving stops the run before any download.
 class UpdateRun {
 public:
     struct Setup {
@@ -93,7 +94,7 @@ private:
     std::optional<SignedRelease> acceptRelease(const SlotNames &names);
     bool installRelease(const SlotNames &names);
     bool isInPlace(const release_manifest::FileEntry &file) const;
-    std::optional<QString> heldByRunningProgram(const release_manifest::Manifest &manifest) const;
+    std::optional<QString> heldAgainstMoving(const release_manifest::Manifest &manifest) const;
     void reached(update_install::Phase phase) const;
     void refuse(QStringList reason);
     std::optional<SignedRelease> fetchSignedManifest();

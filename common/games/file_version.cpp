@@ -165,9 +165,89 @@ std::optional<FileVersion> fixedFileVersion(const QByteArray &info) {
     return FileVersion{int(high >> 16), int(high & 0xffff), int(low >> 16), int(low & 0xffff)};
 }
 
-std::optional<FileVersion> fileVersionIn(QIODevice &program) {
+// One block of the version resource: a length, a value and the blocks within, each
+// starting on a 4-byte boundary of the resource.
+struct VersionBlock {
+    quint32 end = 0;
+    quint32 valueLength = 0;
+    bool isText = false;
+    QString key;
+    quint32 valueAt = 0;
+    quint32 childrenAt = 0;
+};
+
+quint32 aligned(quint32 at) {
+    return (at + 3) & ~quint32(3);
+}
+
+std::optional<VersionBlock> blockAt(const QByteArray &info, quint32 at, quint32 limit) {
+    if (qint64(at) + 6 > limit)
+        return std::nullopt;
+    VersionBlock block;
+    const quint32 length = littleEndian(info, at, 2);
+    block.end = at + length;
+    block.valueLength = littleEndian(info, at + 2, 2);
+    block.isText = littleEndian(info, at + 4, 2) == 1;
+    if (length < 6 || block.end > limit)
+        return std::nullopt;
+    quint32 p = at + 6;
+    for (;; p += 2) {
+        if (p + 2 > block.end)
+            return std::nullopt;
+        const char16_t c = char16_t(littleEndian(info, p, 2));
+        if (!c)
+            break;
+        block.key += QChar(c);
+    }
+    block.valueAt = aligned(p + 2);
+    // A text's length counts its characters, a binary value's its bytes.
+    const quint32 valueBytes = block.isText ? 2 * block.valueLength : block.valueLength;
+    block.childrenAt = aligned(block.valueAt + valueBytes);
+    if (block.valueAt + valueBytes > block.end)
+        return std::nullopt;
+    return block;
+}
+
+std::optional<VersionBlock> childNamed(const QByteArray &info, const VersionBlock &parent,
+                                       const std::optional<QString> &key) {
+    for (quint32 at = parent.childrenAt; at < parent.end;) {
+        const std::optional<VersionBlock> child = blockAt(info, at, parent.end);
+        if (!child)
+            return std::nullopt;
+        if (!key || child->key == *key)
+            return child;
+        at = aligned(child->end);
+    }
+    return std::nullopt;
+}
+
+// VS_VERSIONINFO, its StringFileInfo, the first string table, the string of that name.
+std::optional<QString> versionText(const QByteArray &info, const QString &name) {
+    const std::optional<VersionBlock> root = blockAt(info, 0, quint32(info.size()));
+    if (!root || root->key != QLatin1String("VS_VERSION_INFO"))
+        return std::nullopt;
+    const auto strings = childNamed(info, *root, QStringLiteral("StringFileInfo"));
+    const auto table = strings ? childNamed(info, *strings, std::nullopt) : std::nullopt;
+    const auto text = table ? childNamed(info, *table, name) : std::nullopt;
+    if (!text || !text->isText)
+        return std::nullopt;
+    QString value;
+    for (quint32 p = text->valueAt; p + 2 <= text->valueAt + 2 * text->valueLength; p += 2) {
+        const char16_t c = char16_t(littleEndian(info, p, 2));
+        if (!c)
+            break;
+        value += QChar(c);
+    }
+    return value;
+}
+
+std::optional<QByteArray> versionInfoIn(QIODevice &program) {
     const std::optional<PeImage> image = PeImage::read(program);
-    const std::optional<QByteArray> info = image ? versionInfo(*image) : std::nullopt;
+    return image ? versionInfo(*image) : std::nullopt;
+}
+
+std::optional<FileVersion> fileVersionIn(QIODevice &program) {
+    const std::optional<QByteArray> info = versionInfoIn(program);
     return info ? fixedFileVersion(*info) : std::nullopt;
 }
 
@@ -186,6 +266,14 @@ std::optional<FileVersion> windowsFileVersionOf(const QByteArray &program) {
     if (!buffer.open(QIODevice::ReadOnly))
         return std::nullopt;
     return fileVersionIn(buffer);
+}
+
+std::optional<QString> windowsVersionText(const QString &path, const QString &name) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const std::optional<QByteArray> info = versionInfoIn(file);
+    return info ? versionText(*info, name) : std::nullopt;
 }
 
 } // namespace vorbix::games

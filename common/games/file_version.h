@@ -22,4 +22,8 @@ std::optional<FileVersion> windowsFileVersion(const QString &file);
 // The same of a program's bytes.
 std::optional<FileVersion> windowsFileVersionOf(const QByteArray &program);
 
+// A text of the version resource's first string table ("ProductVersion", "FileVersion",
+// ...), as Explorer shows it; empty when there is none.
+std::optional<QString> windowsVersionText(const QString &file, const QString &name);
+
 } // namespace vorbix::games

@@ -4,12 +4,18 @@
 
 #include "common/games/file_version.h"
 #include "common/games/known_games.h"
+#include "common/version.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <gtest/gtest.h>
+
+// Failures show texts as text.
+inline void PrintTo(const QString &text, std::ostream *out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace vorbix::games {
 namespace {
@@ -40,6 +46,41 @@ TEST(FileVersion, ReadsTheFixedFileInfoOfRealPrograms) {
         EXPECT_EQ(windowsFileVersion(program(c.name)), c.version) << c.name;
         EXPECT_EQ(windowsFileVersionOf(bytesOf(program(c.name))), c.version) << c.name;
         EXPECT_EQ(callOfDuty2Field(program(c.name)), c.callOfDuty2Field) << c.name;
+    }
+}
+
+TEST(FileVersion, ReadsTheTextsOfTheFirstStringTable) {
+    struct Case {
+        const char *program;
+        const char *name;
+        std::optional<QString> text;
+    };
+    const Case cases[] = {
+        {"version13.exe", "ProductVersion", QStringLiteral("1,3,0,0")},
+        {"version64.exe", "ProductVersion", QStringLiteral("2,5,7,11")},
+        {"version13.exe", "FileVersion", QStringLiteral("test")},
+        {"version13.exe", "FileDescription", QStringLiteral("Vorbix test program")},
+        {"version13.exe", "productversion", std::nullopt}, // names match exactly
+        {"version13.exe", "Comments", std::nullopt},
+        {"version13.exe", "Translation", std::nullopt}, // of VarFileInfo, not a text
+        {"unversioned.exe", "ProductVersion", std::nullopt},
+        {"missing.exe", "ProductVersion", std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(windowsVersionText(program(c.program), QLatin1String(c.name)), c.text)
+            << c.program << " " << c.name;
+}
+
+// The programs of this build, where it is the Windows build: their version resource says
+// the version of the build (packaging/windows/vorbix.rc.in).
+TEST(FileVersion, OurProgramsCarryTheVersionOfTheirBuild) {
+    for (const char *name : {"Vorbix.exe", "vorbix_update.exe"}) {
+        const QString path = QStringLiteral(VORBIX_APP_DIR "/") + QLatin1String(name);
+        if (!QFile::exists(path))
+            GTEST_SKIP() << "not the Windows build";
+        EXPECT_EQ(windowsVersionText(path, QStringLiteral("ProductVersion")),
+                  QLatin1String(ClientVersion))
+            << name;
     }
 }
 
@@ -143,6 +184,58 @@ TEST(FileVersion, AnyInconsistencyGivesNoVersion) {
         EXPECT_EQ(windowsFileVersion(file.fileName()), std::nullopt) << name;
         EXPECT_EQ(windowsFileVersionOf(damaged), std::nullopt) << name;
         EXPECT_EQ(callOfDuty2Field(file.fileName()), 0) << name;
+    }
+}
+
+// A string table damaged where Windows' reader would stop gives no text; the fixed file
+// info beside it still counts.
+TEST(FileVersion, DamagedStringTableGivesNoText) {
+    const QByteArray real = bytesOf(program("version13.exe"));
+    const auto utf16 = [](const char16_t *text, qsizetype characters) {
+        return QByteArray(reinterpret_cast<const char *>(text), characters * 2);
+    };
+    const QByteArray stringFileInfo = utf16(u"StringFileInfo", 14);
+    const QByteArray productVersion = utf16(u"ProductVersion", 14);
+    const QByteArray versionInfo = utf16(u"VS_VERSION_INFO", 15);
+    // A block's wLength is the first of the three words before its key.
+    const auto blockOf = [](const QByteArray &p, const QByteArray &key) {
+        return offsetOf(p, key) - 6;
+    };
+    const std::pair<const char *, std::function<void(QByteArray &)>> damages[] = {
+        {"no StringFileInfo",
+         [&](QByteArray &p) {
+             p[offsetOf(p, stringFileInfo)] = 'X';
+         }},
+        {"a text longer than its table",
+         [&](QByteArray &p) {
+             const qsizetype at = blockOf(p, productVersion);
+             p[at] = char(0xf0);
+             p[at + 1] = char(0x7f);
+         }},
+        {"a table shorter than its first block's header",
+         [&](QByteArray &p) {
+             const qsizetype at = blockOf(p, stringFileInfo);
+             p[at] = 4;
+             p[at + 1] = 0;
+         }},
+        {"the whole resource shorter than its key",
+         [&](QByteArray &p) {
+             const qsizetype at = blockOf(p, versionInfo);
+             p[at] = 12;
+             p[at + 1] = 0;
+         }},
+    };
+    for (const auto &[name, damage] : damages) {
+        QByteArray damaged = real;
+        damage(damaged);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("damaged.exe")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+        file.close();
+        EXPECT_EQ(windowsVersionText(file.fileName(), QStringLiteral("ProductVersion")),
+                  std::nullopt)
+            << name;
     }
 }
 

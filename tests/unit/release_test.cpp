@@ -196,6 +196,69 @@ TEST_F(Release, VersionComesFromTheClientOfTheReleaseFolder) {
     EXPECT_EQ(readFile(to + "/release.manifest"), before);
 }
 
+#ifdef VORBIX_PROGRAMS_DIR
+// A Windows app folder, published on Linux: the version is what Vorbix.exe's version
+// resource says (the program is read, never run), the serial is release.dat's, and no
+// file needs an execute bit. The programs are mingw-w64's builds of
+// tests/support/programs, whose ProductVersion is their FILEVERSION's text.
+TEST_F(Release, WindowsReleaseFolderTakesItsVersionFromTheProgramsResource) {
+    const QString programs = QStringLiteral(VORBIX_PROGRAMS_DIR "/");
+    QDir().mkpath(from);
+    ASSERT_TRUE(QFile::copy(programs + "version64.exe", from + "/Vorbix.exe"));
+    ASSERT_TRUE(QFile::copy(programs + "version13.exe", from + "/vorbix_update.exe"));
+    writeFile(from + "/Qt6Core.dll", "MZ a library");
+    writeFile(from + "/release.dat", "[Setting]\r\nserial=4\r\n");
+    for (const char *name : {"/Vorbix.exe", "/vorbix_update.exe"})
+        QFile::setPermissions(from + name, QFile::ReadOwner | QFile::WriteOwner);
+    QStringList withoutVersion = publishArgs();
+    withoutVersion.remove(withoutVersion.indexOf("--version"), 2);
+
+    const ToolRun published = release(withoutVersion);
+    ASSERT_EQ(published.exitCode, 0) << published.err.toStdString();
+    EXPECT_EQ(published.out, "left out release.dat: the install's own record\n"
+                             "published 2,5,7,11 (serial 4): 3 files into " +
+                                 to.toUtf8() + "\n");
+    EXPECT_EQ(update_files::readManifestForClient(to + "/version.inf").ver, "2,5,7,11");
+    const QList<QByteArray> lines = readFile(to + "/release.manifest").split('\n');
+    ASSERT_GT(lines.size(), 5);
+    EXPECT_EQ(lines[1], "version=2,5,7,11");
+    EXPECT_EQ(lines[2], "serial=4");
+    EXPECT_TRUE(lines[3].startsWith("file0=- 12 ") && lines[3].endsWith(" Qt6Core.dll"));
+    EXPECT_TRUE(lines[4].startsWith("file1=- ") && lines[4].endsWith(" Vorbix.exe"));
+    EXPECT_TRUE(lines[5].startsWith("file2=- ") && lines[5].endsWith(" vorbix_update.exe"));
+
+    writeFile(dir.filePath("site.ini"), "[Site]\nUpdatePublicKey=" + publicKey + "\n");
+    const ToolRun verified = release({"verify", to, "--site-ini", dir.filePath("site.ini")});
+    EXPECT_EQ(verified.exitCode, 0) << verified.err.toStdString();
+    EXPECT_EQ(verified.out, "verified 2,5,7,11 (serial 4): 3 files signed with the key of " +
+                                dir.filePath("site.ini").toUtf8() + "\n");
+
+    const QByteArray before = readFile(to + "/release.manifest");
+    writeFile(from + "/release.dat", "[Setting]\r\nserial=5\r\n");
+    const ToolRun differs = release(publishArgs()); // --version 1.8.4
+    EXPECT_EQ(differs.exitCode, 2);
+    EXPECT_EQ(differs.err,
+              "vorbix_release: --version 1.8.4 differs from the version resource of Vorbix.exe "
+              "of the release folder, 2,5,7,11; the version is project(VERSION) in "
+              "CMakeLists.txt\n");
+
+    ASSERT_TRUE(QFile::remove(from + "/Vorbix.exe"));
+    ASSERT_TRUE(QFile::copy(programs + "unversioned.exe", from + "/Vorbix.exe"));
+    const ToolRun unversioned = release(withoutVersion);
+    EXPECT_EQ(unversioned.exitCode, 1);
+    EXPECT_EQ(unversioned.err, "vorbix_release: " + from.toUtf8() +
+                                   "/Vorbix.exe carries no version resource with a "
+                                   "ProductVersion\n");
+
+    test::writeFakeClient(from, "2.0.1");
+    const ToolRun both = release(withoutVersion);
+    EXPECT_EQ(both.exitCode, 2);
+    EXPECT_EQ(both.err, "vorbix_release: the release folder holds both Vorbix and Vorbix.exe: "
+                        "publish the app folder of one system\n");
+    EXPECT_EQ(readFile(to + "/release.manifest"), before);
+}
+#endif
+
 // verify: the published folder as a player's updater checks it, then what a player of
 // each earlier release downloads; a folder that is not as signed fails with the reason.
 TEST_F(Release, VerifyChecksThePublishedFolderAndTellsWhatEachPlayerDownloads) {
