@@ -189,7 +189,8 @@ TEST_F(PackageEndToEnd, ItsControlFieldsNameWhatTheProgramsNeed) {
     EXPECT_EQ(field("Package"), "vorbix");
     EXPECT_EQ(field("Version"), "1.8.3");
     EXPECT_EQ(field("Architecture"), arch);
-    EXPECT_EQ(field("Recommends"), "wine");
+    // No Wine: the 64-bit one that apt could bring runs none of the 32-bit Windows games.
+    EXPECT_EQ(field("Recommends"), "");
     EXPECT_EQ(field("Maintainer"), "Tarnhold <vorbix@tarnhold.example>");
     QStringList depends;
     for (const QString &dependency : field("Depends").split(", "))
