@@ -1,4 +1,5 @@
 #include "common/download.h"
+#include "common/version.h"
 #include "tests/support/test_http_server.h"
 
 #include <QCoreApplication>
@@ -123,7 +124,7 @@ class DemoSite : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(root.isValid());
-        ASSERT_EQ(QProcess::execute("cp", {"-r", VORBIX_SOURCE_DIR "/site/www/.", root.path()}), 0);
+        ASSERT_EQ(QProcess::execute("cp", {"-r", VORBIX_DEMO_SITE "/.", root.path()}), 0);
         process.start(VORBIX_SITE_SERVER, {"--root", root.path()});
         ASSERT_TRUE(process.waitForReadyRead(10000));
         const QByteArray line = process.readLine();
@@ -151,17 +152,21 @@ protected:
 };
 
 TEST_F(DemoSite, ServesEveryAddressThePrograms) {
-    for (const char *path :
-         {"/", "/serverstatus/index.php", "/serverstatus/ip11.php", "/serverstatus/news.php",
-          "/serverstatus/novinky.php", "/serverstatus/th_news.php", "/serverstatus/bug.php",
-          "/serverstatus/speedtest/", "/serverstatus/statistic/", "/serverstatus/statistic/online/",
-          "/serverstatus/statistic/1.8.3/", "/amxbans/ban_list.php", "/forum/", "/forum/chat/",
-          "/author/"}) {
-        SCOPED_TRACE(path);
+    const QByteArray statistic =
+        QByteArray("/serverstatus/statistic/") + vorbix::ClientVersion + "/";
+    for (const QByteArray &path : QByteArrayList{
+             "/", "/serverstatus/index.php", "/serverstatus/ip11.php", "/serverstatus/news.php",
+             "/serverstatus/novinky.php", "/serverstatus/th_news.php", "/serverstatus/bug.php",
+             "/serverstatus/speedtest/", "/serverstatus/statistic/",
+             "/serverstatus/statistic/online/", statistic, "/amxbans/ban_list.php", "/forum/",
+             "/forum/chat/", "/author/"}) {
+        SCOPED_TRACE(path.toStdString());
         const QByteArray page = get(path);
         EXPECT_TRUE(page.startsWith("<!DOCTYPE html>")) << page.left(80).toStdString();
         EXPECT_FALSE(page.contains("src=\"http")) << "no outside resources";
     }
+    // The statistics page of the build's version, filled in from the template.
+    EXPECT_TRUE(get(statistic).contains(QByteArray("<h1>Vorbix ") + vorbix::ClientVersion + " – "));
     const QByteArray status = get("/serverstatus/index.php");
     for (const char *caption :
          {"TH^AIM/AWP", "TH^CLASSIC", "TH^FUN", "TH^GunGame", "TH^RENT", "CoD Hurtgen rifle only",
@@ -192,7 +197,9 @@ TEST_F(DemoSite, TheAccessCounterGrowsWithEveryRequestAndOnlineIsANumber) {
 
 TEST_F(DemoSite, TheUpdateFolderOffersTheCurrentVersion) {
     const QByteArray manifest = get("/serverstatus/update/version.inf");
-    EXPECT_TRUE(manifest.startsWith("[Setting]\r\nver=1.8.3\r\n")) << manifest.toStdString();
+    EXPECT_TRUE(
+        manifest.startsWith(QByteArray("[Setting]\r\nver=") + vorbix::ClientVersion + "\r\n"))
+        << manifest.toStdString();
     EXPECT_TRUE(manifest.contains("\r\nnew1=") && manifest.contains("\r\nnew2="));
 }
 
