@@ -151,7 +151,7 @@ screenshot_run() {
     if [ -n "$main" ]; then
         news=$(wait_for '^Tarnhold - Novinky / News$')
         [ -n "$news" ] && xdotool windowmove "$news" 960 720
-        # The demo site offers its signed release 1.8.4: not now, the join comes first.
+        # The demo site offers its signed release: not now, the join comes first.
         offer=$(wait_for '^New version of Vorbix avaible!$')
         [ -n "$offer" ] && xdotool mousemove --window "$offer" 204 145 click 1 # Nyní ne
         xdotool mousemove --window "$main" 70 143 # over TH^CLASSIC: its live status
