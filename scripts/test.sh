@@ -19,8 +19,8 @@ version=$(sed -n 's/^project(Vorbix VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists
 next=${version%.*}.$((${version##*.} + 1))
 version_build=$build-version
 version_tests=(update_files_test site_test update_check_test main_window_test
-               command_line_e2e_test update_check_e2e_test install_e2e_test package_e2e_test
-               release_run_e2e_test)
+               command_line_e2e_test update_check_e2e_test full_update_e2e_test install_e2e_test
+               package_e2e_test release_run_e2e_test)
 cmake -S "$top" -B "$version_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORBIX_TESTS=ON \
     -DVORBIX_TEST_VERSION="$next" >/dev/null
 cmake --build "$version_build" --target "${version_tests[@]}"
