@@ -14,6 +14,7 @@
 // Vorbix reports its moments on standard output when VORBIX_TRACE is set.
 
 #include "bench/client_bench.h"
+#include "common/version.h"
 #include "tests/support/process_tree.h"
 #include "tests/support/recorder_log.h"
 
@@ -40,7 +41,8 @@ constexpr int StartRounds = 7;
 constexpr int JoinRounds = 15;
 constexpr int MemorySettleMs = 10000;
 constexpr int MinimisedMs = 60000;
-const QString MainTitle = QStringLiteral("Tarnhold Game Client - 1.8.3");
+const QString MainTitle =
+    QStringLiteral("Tarnhold Game Client - ") + QLatin1String(vorbix::ClientVersion);
 const QString Xqf = QStringLiteral("/usr/games/xqf");
 
 // PSS of the process and all its descendants, in kB, from smaps_rollup.

@@ -16,6 +16,7 @@
 // (scripts/build-windows.sh); without it, or without wine, only the Linux build is timed.
 
 #include "bench/client_bench.h"
+#include "common/version.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,7 +40,8 @@ using namespace vorbix::client_bench;
 constexpr int Rounds = 7;
 constexpr int StartTimeoutMs = 60000;
 const QString StartupTitle = QStringLiteral("Vorbix: Inicializace / initialization ");
-const QString MainTitle = QStringLiteral("Tarnhold Game Client - 1.8.3");
+const QString MainTitle =
+    QStringLiteral("Tarnhold Game Client - ") + QLatin1String(vorbix::ClientVersion);
 
 QString windowsAppDir() {
     const QString named = qEnvironmentVariable("VORBIX_WINDOWS_APP_DIR");

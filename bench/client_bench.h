@@ -2,7 +2,7 @@
 
 // What the client benchmarks share: ending with a reason, medians, an X server of their
 // own, the demo site on loopback, and a started client whose traced moments are read.
-// The includer defines VORBIX_SOURCE_DIR.
+// The includer defines VORBIX_DEMO_SITE, the build's demo site.
 
 #include "tests/support/test_http_server.h"
 
@@ -120,9 +120,8 @@ private:
 class DemoSite {
 public:
     explicit DemoSite(const QString &root) {
-        copyTree(QStringLiteral(VORBIX_SOURCE_DIR "/site/www"), root);
-        // The release on offer is this one: no new version window in the way.
-        writeFile(root + "/serverstatus/update/version.inf", "[Setting]\r\nver=1.8.3\r\n");
+        // The release on offer is this build's: no new version window in the way.
+        copyTree(QStringLiteral(VORBIX_DEMO_SITE), root);
         server_.serveFolder(root);
     }
     QString base() const { return server_.baseUrl(); }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # publish-demo-release.sh <build dir> <site root> <app dir>
-# Publishes the signed demo release 1.8.4 (its files, list.inf, version.inf and the signed
+# Publishes the signed demo release, the next version (its files, list.inf, version.inf and the signed
 # release.manifest; docs/release-manifest.md) into the demo site's update folder and makes
 # the app folder trust its key. The serial is one more than the one already published
 # there: 1 for the fresh demo site of every run, which an app folder that installed it
@@ -30,8 +30,11 @@ fi
 release=$(mktemp -d)
 trap 'rm -rf "$release"' EXIT
 
-cat >"$release/readme-1.8.4.txt" <<'TEXT'
-Vorbix 1.8.4
+# The release's client, built as the next version: publish takes the version from it.
+client=$build/demo-release/Vorbix
+version=$("$client" --version)
+cat >"$release/readme-$version.txt" <<TEXT
+Vorbix $version
 ============
 
 Co je nového / What is new:
@@ -44,12 +47,11 @@ TEXT
 if [ -f "$app/press.wav" ]; then
     cp "$app/press.wav" "$release/press.wav"
 fi
-# The release's client, built as 1.8.4: publish takes the version from it.
-cp -p "$build/demo-release/Vorbix" "$release/Vorbix"
+cp -p "$client" "$release/Vorbix"
 
 "$tool" publish --key "$key" \
     --new1 "Znovu nahraný zvuk tlačítek a poznámky k vydání." \
     --new2 "Button sound recorded again and release notes." \
     --from "$release" --to "$site_root/serverstatus/update" >/dev/null
 "$tool" pubkey "$key" --site-ini "$app/site.ini" >/dev/null
-echo "Published the signed demo release 1.8.4 into $site_root/serverstatus/update"
+echo "Published the signed demo release $version into $site_root/serverstatus/update"

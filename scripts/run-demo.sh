@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs Vorbix against the bundled demo community: installs what is missing, builds a
-# Release build in build-demo, serves a copy of site/www on a free loopback port, starts
-# game servers for all fourteen rows on loopback (real maps, players coming and going),
+# Release build in build-demo, serves a copy of its demo site (site/www with the build's
+# version.inf and statistics page) on a free loopback port, starts game servers for all
+# fourteen rows on loopback (real maps, players coming and going),
 # lays out a player's home with games found in Steam, Lutris and a Wine prefix (stand-ins
 # that show which server a join asked for) and starts Vorbix there as on a first run.
 # With a display Vorbix runs in the foreground; without one it runs under Xvfb and three
@@ -40,7 +41,7 @@ trap 'exit 130' INT TERM
 
 # A fresh copy each run: published releases and counters never touch the repository.
 rm -rf "$site_root"
-cp -r "$top/site/www" "$site_root"
+cp -r "$build/site/www" "$site_root"
 
 "$build/site/vorbix_site" --root "$site_root" >"$site_log" 2>&1 &
 site_pid=$!
@@ -150,7 +151,7 @@ screenshot_run() {
     if [ -n "$main" ]; then
         news=$(wait_for '^Tarnhold - Novinky / News$')
         [ -n "$news" ] && xdotool windowmove "$news" 960 720
-        # The demo site offers its signed release 1.8.4: not now, the join comes first.
+        # The demo site offers its signed release: not now, the join comes first.
         offer=$(wait_for '^New version of Vorbix avaible!$')
         [ -n "$offer" ] && xdotool mousemove --window "$offer" 204 145 click 1 # Nyní ne
         xdotool mousemove --window "$main" 70 143 # over TH^CLASSIC: its live status

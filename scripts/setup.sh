@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need (once), and
-# any further packages named on the command line (scripts/fuzz.sh names clang's).
+# Installs the Debian packages that building, running, testing and releasing need (once;
+# rsync uploads a release, docs/releasing.md step 9, to a site that the tests serve with
+# nginx as that step does), and any further packages named on the command line
+# (scripts/fuzz.sh names clang's).
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config
@@ -9,8 +11,8 @@ packages=(build-essential cmake ninja-build pkg-config
           xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core trayer pulseaudio curl
           clang-format libbenchmark-dev dbus-daemon libcpp-httplib-dev wine
           gcc-mingw-w64-x86-64 gcc-mingw-w64-i686 qstat libxcb1-dev openbox xqf
-          desktop-file-utils appstream binutils dpkg-dev lintian nsis
-          libyaml-cpp-dev libqt6sql6-sqlite sqlite3 python3-vdf "$@")
+           desktop-file-utils appstream binutils dpkg-dev lintian nsis
+           libyaml-cpp-dev libqt6sql6-sqlite sqlite3 python3-vdf rsync nginx "$@")
 
 missing=()
 for p in "${packages[@]}"; do

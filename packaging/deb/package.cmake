@@ -48,7 +48,9 @@ install(FILES ${deb_source}/lintian-overrides DESTINATION share/lintian/override
 # What the package says of itself. Its dependencies are those dpkg-shlibdeps finds in the
 # programs (the web engine's helper process comes with its library's), and what they load
 # at run time: the X platform plugin, the cursor theme and the SQLite driver that reads
-# Lutris's game list.
+# Lutris's game list. It recommends no Wine: Debian's wine alone runs none of the 32-bit
+# Windows games, and its 32-bit part needs the i386 architecture that only the player can
+# add (README.Debian).
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -67,7 +69,6 @@ package; the updates of the community go there.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, libxcursor1, libqt6sql6-sqlite")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS wine)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${deb_source}/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 

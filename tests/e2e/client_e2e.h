@@ -63,7 +63,6 @@ protected:
     QProcess site, client;
 };
 
-inline const QString MainTitle = QStringLiteral("Tarnhold Game Client - 1.8.3");
 inline const QString NewVersionTitle = QStringLiteral("New version of Vorbix avaible!");
 inline const QString UpdaterTitle = QStringLiteral("Vorbix Updater - 1.1.1112");
 inline const QString ReleaseTool = QStringLiteral(VORBIX_APP_DIR "/vorbix_release");

@@ -22,7 +22,7 @@ protected:
         ClientEndToEnd::SetUp();
         site.serveBytes(AccessCounter, "4711");
         site.serveBytes("/serverstatus/statistic/online/online.inc", "3");
-        site.serveBytes("/serverstatus/update/version.inf", "[Setting]\r\nver=1.8.3\r\n");
+        site.serveBytes("/serverstatus/update/version.inf", CurrentVersionInf);
         writeSiteIni(site.baseUrl());
         writeFile(appFile("data.dat"), "[Setting]\r\nfirst=false\r\n[Sounds]\r\nenabled=0\r\n");
     }

@@ -2,6 +2,7 @@
 // WAYLAND_DISPLAY, no QT_QPA_PLATFORM): --help, --version, --find-games and wrong command
 // lines are answered before anything would need one; so is the updater's --version.
 
+#include "common/version.h"
 #include "site/fake_home.h"
 
 #include <QFile>
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"short_help", {"-h"}, 0, Usage, ""},
         CommandLineCase{"help_with_status", {"--status", "--help"}, 0, Usage, ""},
         CommandLineCase{"help_with_join", {"--join", "UT", "--help"}, 0, Usage, ""},
-        CommandLineCase{"version", {"--version"}, 0, "1.8.3\n", ""},
+        CommandLineCase{"version", {"--version"}, 0, std::string(ClientVersion) + "\n", ""},
         CommandLineCase{"version_with_more",
                         {"--version", "--status"},
                         2,
@@ -142,11 +143,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &test) { return std::string(test.param.label); });
 
 // The version of each program is the one of the build (project(VERSION)): the build's
-// own programs and a client built as 1.8.4.
+// own programs and a client built as a later release.
 TEST(ReleaseVersion, EachProgramPrintsTheVersionItWasBuiltAs) {
-    for (const auto &[program, version] : {std::pair{VORBIX_APP_DIR "/Vorbix", "1.8.3\n"},
-                                           {VORBIX_APP_DIR "/vorbix_update", "1.8.3\n"},
-                                           {VORBIX_RELEASES_DIR "/1.8.4/Vorbix", "1.8.4\n"}}) {
+    const std::string built = std::string(ClientVersion) + "\n";
+    for (const auto &[program, version] :
+         {std::pair{VORBIX_APP_DIR "/Vorbix", built},
+          {VORBIX_APP_DIR "/vorbix_update", built},
+          {VORBIX_RELEASES_DIR "/" VORBIX_LATER_VERSION_1 "/Vorbix",
+           std::string(VORBIX_LATER_VERSION_1 "\n")}}) {
         SCOPED_TRACE(program);
         const Answer answer = run(QString::fromUtf8(program), {"--version"});
         EXPECT_EQ(answer.exitCode, 0) << answer.errors;

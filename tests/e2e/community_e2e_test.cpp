@@ -21,7 +21,7 @@ QPoint messageWindowOk(QSize client) {
 using CommunityEndToEnd = ClientEndToEnd;
 
 TEST_F(CommunityEndToEnd, EveryWindowOpensFromTheMainWindowAndClosesWithItsButton) {
-    writeFile(siteRoot + "/serverstatus/update/version.inf", "[Setting]\r\nver=1.8.3\r\n");
+    writeFile(siteRoot + "/serverstatus/update/version.inf", CurrentVersionInf);
     writeSiteIni(startSite());
     writeFile(appFile("data.dat"), "[Setting]\r\nfirst=false\r\n");
     startClient();

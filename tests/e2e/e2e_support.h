@@ -2,6 +2,7 @@
 
 // Helpers of the end-to-end tests: files, bounded waits, the demo site server, and
 // xdotool driving real windows under Xvfb.
+#include "common/version.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +21,13 @@
 #include <vector>
 
 namespace vorbix::e2e {
+
+// The main window's caption of the client under test, this build.
+inline const QString MainTitle =
+    QStringLiteral("Tarnhold Game Client - ") + QLatin1String(ClientVersion);
+// version.inf of a site whose release is the client under test: it offers nothing.
+inline const QByteArray CurrentVersionInf =
+    QByteArray("[Setting]\r\nver=") + ClientVersion + "\r\n";
 
 inline QByteArray readFile(const QString &path) {
     QFile file(path);

@@ -41,10 +41,10 @@ protected:
         runTool({"keygen", key});
         for (const auto &[name, bytes] : files)
             writeFile(dir.filePath("release/" + name), bytes);
-        test::writeFakeClient(dir.filePath("release"), "1.8.4");
-        runTool({"publish", "--key", key, "--version", "1.8.4", "--new1", "Nový zvuk tlačítek",
-                 "--new2", "New button sound", "--from", dir.filePath("release"), "--to",
-                 siteRoot + "/serverstatus/update"});
+        test::writeFakeClient(dir.filePath("release"), VORBIX_LATER_VERSION_1);
+        runTool({"publish", "--key", key, "--version", VORBIX_LATER_VERSION_1, "--new1",
+                 "Nový zvuk tlačítek", "--new2", "New button sound", "--from",
+                 dir.filePath("release"), "--to", siteRoot + "/serverstatus/update"});
         writeSiteIni(startSite());
         runTool({"pubkey", key, "--site-ini", appFile("site.ini")});
     }

@@ -128,7 +128,7 @@ inline void expectTheDesktopEntry(const QString &entry, const QString &launcher)
     EXPECT_EQ(sections["Desktop Entry"]["Actions"], actions.join(';') + ';');
 }
 
-// The community's site with its releases of Vorbix 1.8.4, signed with the community's key,
+// The community's site with its later release of Vorbix, signed with the community's key,
 // on the demo site server: the release brings a new button sound and a readme.
 class CommunitySite {
     QString folder_, key_;
@@ -139,12 +139,13 @@ public:
         : folder_(folder)
         , key_(key) {
         QDir().mkpath(folder_);
-        EXPECT_EQ(QProcess::execute("cp", {"-r", VORBIX_SOURCE_DIR "/site/www", root}), 0);
+        EXPECT_EQ(QProcess::execute("cp", {"-r", VORBIX_DEMO_SITE, root}), 0);
         writeFile(folder_ + "/release/press.wav", NewCue);
         writeFile(folder_ + "/release/readme-1.8.4.txt", "Vorbix 1.8.4\n");
-        // The client of release 1.8.4: the release's version is its client's, and the
-        // updated folder no longer offers 1.8.4.
-        EXPECT_TRUE(QFile::copy(VORBIX_RELEASES_DIR "/1.8.4/Vorbix", folder_ + "/release/Vorbix"));
+        // The client of the later release: the release's version is its client's, and the
+        // updated folder no longer offers it.
+        EXPECT_TRUE(QFile::copy(VORBIX_RELEASES_DIR "/" VORBIX_LATER_VERSION_1 "/Vorbix",
+                                folder_ + "/release/Vorbix"));
     }
     ~CommunitySite() { stopProcess(server_); }
 
@@ -169,7 +170,8 @@ public:
 
 // The client started as the desktop starts it, through the launcher from the home folder:
 // it offers the site's release, the player takes it, the updater installs it into the app
-// folder, and Exit starts the client of that folder again, now 1.8.4, which offers nothing.
+// folder, and Exit starts the client of that folder again, now of the later release, which
+// offers nothing.
 // Screenshots named <shots>_...;
 // extra: more of the launcher's environment.
 inline void takeTheOfferedRelease(QProcess &client, const QString &launcher, const QString &home,
@@ -219,8 +221,8 @@ inline void takeTheOfferedRelease(QProcess &client, const QString &launcher, con
     clickAt(updater, ExitButton);
     EXPECT_TRUE(waitFor([&] { return !updaterRuns(); })) << "Exit did not end the updater";
     ASSERT_TRUE(waitFor(clientRuns)) << "the client was not started again";
-    const QString again =
-        waitForWindowWhile(QStringLiteral("Tarnhold Game Client - 1.8.4"), clientRuns);
+    const QString again = waitForWindowWhile(
+        QStringLiteral("Tarnhold Game Client - " VORBIX_LATER_VERSION_1), clientRuns);
     EXPECT_FALSE(again.isEmpty()) << "the restarted client never came up";
     EXPECT_TRUE(waitFor([&] {
         return readFile(app + "/update.dat") == "[Setting]\r\nready=false\r\n";

@@ -88,7 +88,8 @@ const QStringList ArchiveTextFiles{
 };
 
 QStringList archivesIn(const QString &packages) {
-    return QDir(packages).entryList({"vorbix-1.8.3-linux-*.tar.gz"});
+    return QDir(packages).entryList(
+        {QStringLiteral("vorbix-") + QLatin1String(ClientVersion) + "-linux-*.tar.gz"});
 }
 
 // The archive of release 7 with the community's site.ini, packed and unpacked once for

@@ -36,7 +36,7 @@ protected:
         ASSERT_TRUE(servers.waitForReadyRead(10000));
         ASSERT_EQ(servers.readLine().trimmed(), "ready");
         const QByteArray host = address.toUtf8();
-        writeFile(siteRoot + "/serverstatus/update/version.inf", "[Setting]\r\nver=1.8.3\r\n");
+        writeFile(siteRoot + "/serverstatus/update/version.inf", CurrentVersionInf);
         writeFile(appFile("data.dat"), "[Setting]\r\nfirst=false\r\n[Sounds]\r\nenabled=0\r\n");
         const QByteArray base = startSite().toUtf8();
         writeFile(app + "/site.ini",

@@ -27,7 +27,7 @@ protected:
         ClientEndToEnd::SetUp();
         writeFile(siteRoot + "/serverstatus/statistic/pocet.inc", "4711");
         writeFile(siteRoot + "/serverstatus/statistic/online/online.inc", "3");
-        writeFile(siteRoot + "/serverstatus/update/version.inf", "[Setting]\r\nver=1.8.3\r\n");
+        writeFile(siteRoot + "/serverstatus/update/version.inf", CurrentVersionInf);
         writeSiteIni(startSite(), "CsHostA=cs-a.e2e.test\n");
         games = dir.filePath("games/cs/");
         QDir().mkpath(games);

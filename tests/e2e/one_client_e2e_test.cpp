@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         ClientEndToEnd::SetUp();
         ASSERT_TRUE(startWindowManager(windowManager)) << "openbox did not start";
-        writeFile(siteRoot + "/serverstatus/update/version.inf", "[Setting]\r\nver=1.8.3\r\n");
+        writeFile(siteRoot + "/serverstatus/update/version.inf", CurrentVersionInf);
         writeSiteIni(startSite(), "CsHostA=cs-a.e2e.test\n");
         writeFile(appFile("data.dat"), "[Setting]\r\nfirst=false\r\ncsloc=" VORBIX_RECORDER
                                        "\r\n[Sounds]\r\nenabled=0\r\n");

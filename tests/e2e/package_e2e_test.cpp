@@ -182,14 +182,16 @@ PackedPackage *PackageEndToEnd::package = nullptr;
 
 TEST_F(PackageEndToEnd, ItsControlFieldsNameWhatTheProgramsNeed) {
     const QString arch = architecture();
-    EXPECT_EQ(QFileInfo(package->deb).fileName(), "vorbix_1.8.3_" + arch + ".deb");
+    EXPECT_EQ(QFileInfo(package->deb).fileName(),
+              QStringLiteral("vorbix_") + QLatin1String(ClientVersion) + "_" + arch + ".deb");
     const auto field = [](const char *name) {
         return run("dpkg-deb", {"--field", package->deb, name}).output.trimmed();
     };
     EXPECT_EQ(field("Package"), "vorbix");
-    EXPECT_EQ(field("Version"), "1.8.3");
+    EXPECT_EQ(field("Version"), ClientVersion);
     EXPECT_EQ(field("Architecture"), arch);
-    EXPECT_EQ(field("Recommends"), "wine");
+    // No Wine: the 64-bit one that apt could bring runs none of the 32-bit Windows games.
+    EXPECT_EQ(field("Recommends"), "");
     EXPECT_EQ(field("Maintainer"), "Tarnhold <vorbix@tarnhold.example>");
     QStringList depends;
     for (const QString &dependency : field("Depends").split(", "))

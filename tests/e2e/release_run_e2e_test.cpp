@@ -16,6 +16,8 @@ namespace vorbix::e2e {
 namespace {
 
 const QByteArray UpdateFolder = "/serverstatus/update/";
+// The versions of releases 1 to 3, the next three after this build's (tests/CMakeLists.txt).
+const QString Versions[] = {VORBIX_LATER_VERSION_1, VORBIX_LATER_VERSION_2, VORBIX_LATER_VERSION_3};
 // Middle of "EXIT" in the warning window (381 x 124, one button of 89 x 25).
 constexpr QPoint WarningExit{146 + 44, 91 + 12};
 
@@ -50,7 +52,7 @@ protected:
         ClientEndToEnd::TearDown();
     }
 
-    // Release n (1 to 3): the client built as 1.8.(3 + n), every other file from the build
+    // Release n (1 to 3): the client built as Versions[n - 1], every other file from the build
     // unless this release or an earlier one changed it, laid out as an install lays out
     // its app folder.
     QString makeRelease(int n, const Files &changed) {
@@ -58,7 +60,7 @@ protected:
             carried[name] = bytes;
         const QString folder = dir.filePath(QStringLiteral("release-%1").arg(n));
         QDir().mkpath(folder);
-        const QString version = QStringLiteral("1.8.%1").arg(3 + n);
+        const QString version = Versions[n - 1];
         EXPECT_TRUE(QFile::copy(VORBIX_RELEASES_DIR "/" + version + "/Vorbix", folder + "/Vorbix"));
         for (const QString &name : QStringList{"vorbix_update", "vorbix_webengine.so"} + Cues)
             EXPECT_TRUE(QFile::copy(VORBIX_APP_DIR "/" + name, folder + "/" + name));
@@ -71,13 +73,14 @@ protected:
         return folder;
     }
 
-    // Publishes the release folder into the site, and the statistics page of its version.
+    // Publishes the release folder into the site, and the statistics page of its version
+    // filled in from the template.
     void publish(const QString &folder, const QString &version) {
         runTool({"publish", "--key", key, "--new1", "Nová verze", "--new2", "New version", "--from",
                  folder, "--to", siteRoot + "/serverstatus/update"});
-        QDir().mkpath(siteRoot + "/serverstatus/statistic/" + version);
-        QFile::copy(siteRoot + "/serverstatus/statistic/1.8.3/index.html",
-                    siteRoot + "/serverstatus/statistic/" + version + "/index.html");
+        QByteArray page = readFile(VORBIX_SOURCE_DIR "/site/statistic-version.html");
+        writeFile(siteRoot + "/serverstatus/statistic/" + version + "/index.html",
+                  page.replace("@VERSION@", version.toUtf8()));
     }
 
     bool clientRunning() {
@@ -158,9 +161,9 @@ TEST_F(ReleaseRun, ThreeReleasesOneAfterAnother) {
     const QByteArray press2 = readFile(VORBIX_APP_DIR "/tada2.wav");
     const QByteArray tada3 = readFile(VORBIX_APP_DIR "/tada3.wav");
     const std::vector<std::pair<QString, Files>> releases{
-        {"1.8.4", {}},
-        {"1.8.5", {{"press.wav", press2}}},
-        {"1.8.6", {{"tada.wav", tada3}, {"readme-1.8.6.txt", "Vorbix 1.8.6\n"}}}};
+        {Versions[0], {}},
+        {Versions[1], {{"press.wav", press2}}},
+        {Versions[2], {{"tada.wav", tada3}, {"readme-1.8.6.txt", "Vorbix 1.8.6\n"}}}};
     QString behind, olderSite;
     for (int n = 1; n <= 3; ++n) {
         const auto &[version, changed] = releases[n - 1];
@@ -194,13 +197,15 @@ TEST_F(ReleaseRun, ThreeReleasesOneAfterAnother) {
     // published folder said so beforehand.
     const QByteArray verified =
         runTool({"verify", siteRoot + "/serverstatus/update", "--site-ini", appFile("site.ini")});
-    EXPECT_TRUE(verified.startsWith("verified 1.8.6 (serial 3): 12 files signed with the key of "))
+    EXPECT_TRUE(verified.startsWith("verified " VORBIX_LATER_VERSION_3
+                                    " (serial 3): 12 files signed with the key of "))
         << verified.toStdString();
-    EXPECT_TRUE(verified.contains("\na player of serial 1 (1.8.4) downloads 4 files, "))
+    EXPECT_TRUE(verified.contains("\na player of serial 1 (" VORBIX_LATER_VERSION_1
+                                  ") downloads 4 files, "))
         << verified.toStdString();
     EXPECT_TRUE(verified.endsWith(
         " bytes: Vorbix, press.wav, readme-1.8.6.txt, tada.wav\n"
-        "a player of serial 2 (1.8.5) downloads 3 files, " +
+        "a player of serial 2 (" VORBIX_LATER_VERSION_2 ") downloads 3 files, " +
         QByteArray::number(readFile(dir.filePath("release-3/Vorbix")).size() + 13 + tada3.size()) +
         " bytes: Vorbix, readme-1.8.6.txt, tada.wav"))
         << verified.toStdString();
@@ -232,7 +237,7 @@ TEST_F(ReleaseRun, ThreeReleasesOneAfterAnother) {
     const auto installed = readFile(appFile("Vorbix"));
     startClient();
     const QString offer = waitForWindowWhile(NewVersionTitle, [&] { return clientRunning(); });
-    ASSERT_FALSE(offer.isEmpty()) << "the mirror's 1.8.5 was not offered";
+    ASSERT_FALSE(offer.isEmpty()) << "the mirror's release 2 was not offered";
     clickAt(offer, YesButton);
     ASSERT_TRUE(client.waitForFinished(60000));
     const QString refusing = runUpdater(app);
@@ -245,10 +250,11 @@ TEST_F(ReleaseRun, ThreeReleasesOneAfterAnother) {
     ASSERT_TRUE(waitFor([&] { return !runs(appFile("vorbix_update")); }));
     EXPECT_EQ(readFile(appFile("Vorbix")), installed);
     EXPECT_EQ(readFile(appFile("release.dat")), "[Setting]\r\nserial=3\r\n");
-    EXPECT_EQ(readFile(appFile("refused.dat")), "[Setting]\r\nver=1.8.5\r\nserial=2\r\n");
+    EXPECT_EQ(readFile(appFile("refused.dat")),
+              "[Setting]\r\nver=" VORBIX_LATER_VERSION_2 "\r\nserial=2\r\n");
 
     startClient();
-    expectNoOfferFrom("1.8.6");
+    expectNoOfferFrom(Versions[2]);
 }
 
 } // namespace

@@ -11,7 +11,7 @@ constexpr QPoint SavePicture{192 + 48, 508 + 13}; // middle of Image1
 using SettingsEndToEnd = ClientEndToEnd;
 
 TEST_F(SettingsEndToEnd, FirstStartSavesTheSettingsWindowAndGoesOn) {
-    writeFile(siteRoot + "/serverstatus/update/version.inf", "[Setting]\r\nver=1.8.3\r\n");
+    writeFile(siteRoot + "/serverstatus/update/version.inf", CurrentVersionInf);
     writeSiteIni(startSite());
     startClient();
 
@@ -40,7 +40,7 @@ TEST_F(SettingsEndToEnd, FirstStartSavesTheSettingsWindowAndGoesOn) {
 // save writes them.
 TEST_F(SettingsEndToEnd, FirstStartShowsTheGamesFoundOnTheComputer) {
     testing::FakeHome(home).layOutEveryLauncher();
-    writeFile(siteRoot + "/serverstatus/update/version.inf", "[Setting]\r\nver=1.8.3\r\n");
+    writeFile(siteRoot + "/serverstatus/update/version.inf", CurrentVersionInf);
     writeSiteIni(startSite());
     startClient();
 

@@ -35,7 +35,7 @@ class StartedGame : public ClientEndToEnd {
 protected:
     void SetUp() override {
         ClientEndToEnd::SetUp();
-        writeFile(siteRoot + "/serverstatus/update/version.inf", "[Setting]\r\nver=1.8.3\r\n");
+        writeFile(siteRoot + "/serverstatus/update/version.inf", CurrentVersionInf);
         writeSiteIni(startSite(), "CsHostA=cs-a.e2e.test\n");
         // The game writes its record, then plays on for a minute.
         writeFile(game(), "#!/bin/sh\n" VORBIX_RECORDER " \"$@\"\necho $$ > " +

@@ -22,7 +22,6 @@ namespace vorbix::e2e {
 namespace {
 
 const QString StartupTitle = QStringLiteral("Vorbix: Inicializace / initialization ");
-const QString MainTitle = QStringLiteral("Tarnhold Game Client - 1.8.3");
 // Image38 of "CoD2 1.3 No fog", left of its "JOINING..." panel: the news window, which has
 // no window manager to place it here, lies over the first rows.
 constexpr QPoint JoinNoFog{184 + 3, 402 + 10};
@@ -62,7 +61,7 @@ protected:
         ASSERT_TRUE(QFileInfo(app + "/Vorbix.exe").isFile());
         site.serveBytes("/serverstatus/statistic/pocet.inc", "4711");
         site.serveBytes("/serverstatus/statistic/online/online.inc", "3");
-        site.serveBytes("/serverstatus/update/version.inf", "[Setting]\r\nver=1.8.3\r\n");
+        site.serveBytes("/serverstatus/update/version.inf", CurrentVersionInf);
         site.serveBytes("/serverstatus/index.php", "<html><body>status</body></html>", "text/html");
         const QByteArray base = site.baseUrl().toUtf8();
         writeFile(app + "/site.ini", "[Site]\r\nSiteBase=" + base + "\r\nSiteBaseBare=" + base +

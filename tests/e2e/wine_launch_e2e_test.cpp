@@ -168,7 +168,7 @@ protected:
     void SetUp() override {
         expectPrefixMade();
         ClientEndToEnd::SetUp();
-        writeFile(siteRoot + "/serverstatus/update/version.inf", "[Setting]\r\nver=1.8.3\r\n");
+        writeFile(siteRoot + "/serverstatus/update/version.inf", CurrentVersionInf);
         writeSiteIni(startSite(), "CsHostA=cs-a.e2e.test\n");
         prepareGame(game);
         log.exportToEnvironment();

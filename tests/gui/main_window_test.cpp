@@ -4,6 +4,7 @@
 #include "client/windows/settings_window.h"
 #include "client/windows/startup_window.h"
 #include "common/time_format.h"
+#include "common/version.h"
 #include "tests/gui/support/shown_main_window.h"
 #include "tests/support/test_http_server.h"
 
@@ -148,7 +149,7 @@ TEST_F(MainWindowTest, ControlsSitAtTheirPlacesWithTheirNames) {
 }
 
 TEST_F(MainWindowTest, StartsAsTheLayoutSays) {
-    EXPECT_EQ(main().windowTitle(), "Tarnhold Game Client - 1.8.3");
+    EXPECT_EQ(main().windowTitle(), QStringLiteral("Tarnhold Game Client - ") + ClientVersion);
     EXPECT_EQ(main().size(), QSize(693, 615));
     EXPECT_EQ(main().palette().color(QPalette::Window), QColor(Qt::black));
     const Qt::WindowFlags flags = main().windowFlags();
@@ -245,7 +246,8 @@ protected:
     void SetUp() override {
         server.serveBytes("/serverstatus/statistic/pocet.inc", "4711");
         server.serveBytes("/serverstatus/statistic/online/online.inc", "3");
-        server.serveBytes("/serverstatus/update/version.inf", "[Setting]\r\nver=1.8.3\r\n");
+        server.serveBytes("/serverstatus/update/version.inf",
+                          QByteArray("[Setting]\r\nver=") + ClientVersion + "\r\n");
         ClientFixture::SetUp();
         // Set up before: no first-run prompt.
         writeAppFile("data.dat", "[Setting]\r\nfirst=false\r\n");

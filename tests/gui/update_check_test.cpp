@@ -9,6 +9,7 @@
 #include "client/windows/startup_window.h"
 #include "client/windows/update_error_window.h"
 #include "common/download.h"
+#include "common/version.h"
 #include "tests/gui/support/client_fixture.h"
 #include "tests/gui/support/read_only_folder.h"
 #include "tests/gui/support/shown_main_window.h"
@@ -34,12 +35,17 @@ namespace {
 
 const QByteArray ManifestPath = "/serverstatus/update/version.inf";
 
-QByteArray ini(std::initializer_list<const char *> lines) {
+QByteArray ini(std::initializer_list<QByteArray> lines) {
     QByteArray bytes;
-    for (const char *line : lines)
-        bytes += QByteArray(line) + "\r\n";
+    for (const QByteArray &line : lines)
+        bytes += line + "\r\n";
     return bytes;
 }
+
+// The build's own version, which a site names when it has nothing new, and the version of
+// a later release (tests/CMakeLists.txt).
+const QByteArray Built = ClientVersion;
+const QByteArray Later = VORBIX_LATER_VERSION_1;
 
 const QByteArray NotFirstRun = ini({"[Setting]", "first=false"});
 
@@ -109,9 +115,9 @@ struct ManifestCase {
 const ManifestCase Manifests[] = {
     {"SameVersion",
      200,
-     ini({"[Setting]", "ver=1.8.3", "new1=Faster", "new2=Fixes"}),
+     ini({"[Setting]", "ver=" + Built, "new1=Faster", "new2=Fixes"}),
      false,
-     {"1.8.3", "Faster", "Fixes"}},
+     {Built, "Faster", "Fixes"}},
     {"NewerVersion",
      200,
      ini({"[Setting]", "ver=1.9", "new1=New maps", "new2=Chat"}),
@@ -125,41 +131,46 @@ const ManifestCase Manifests[] = {
     {"EmptyVersionCountsAsNew", 200, ini({"[Setting]", "ver="}), true, {"", "n/a", "n/a"}},
     {"TrailingBlanksAreNotADifference",
      200,
-     ini({"[Setting]", "ver=1.8.3   "}),
+     ini({"[Setting]", "ver=" + Built + "   "}),
      false,
-     {"1.8.3", "n/a", "n/a"}},
-    {"OtherLetterCaseIsNew", 200, ini({"[Setting]", "ver=1.8.3B"}), true, {"1.8.3B", "n/a", "n/a"}},
+     {Built, "n/a", "n/a"}},
+    {"OtherLetterCaseIsNew",
+     200,
+     ini({"[Setting]", "ver=" + Built + "B"}),
+     true,
+     {Built + "B", "n/a", "n/a"}},
     {"HtmlPageMeansDefaults",
      200,
      "<html><body><h1>Oops</h1></body></html>",
      false,
-     {"1.8.3", "n/a", "n/a"}},
+     {Built, "n/a", "n/a"}},
     {"NoVersionKey",
      200,
      ini({"[Setting]", "new1=Only notes"}),
      false,
-     {"1.8.3", "Only notes", "n/a"}},
+     {Built, "Only notes", "n/a"}},
     {"MarkupShownAsText",
      200,
      ini({"[Setting]", "ver=<b>2.0</b>", "new1=<i>x</i> & y"}),
      true,
      {"<b>2.0</b>", "<i>x</i> & y", "n/a"}},
-    // The updater refused 1.8.4 of serial 5: not offered again until another publish.
+    // The updater refused the later release of serial 5: not offered again until another
+    // publish.
     {"RefusedReleaseIsNotOfferedAgain",
      200,
-     ini({"[Setting]", "ver=1.8.4", "new1=a", "new2=b", "serial=5"}),
+     ini({"[Setting]", "ver=" + Later, "new1=a", "new2=b", "serial=5"}),
      false,
-     {"1.8.4", "a", "b"},
-     ini({"[Setting]", "ver=1.8.4", "serial=5"})},
+     {Later, "a", "b"},
+     ini({"[Setting]", "ver=" + Later, "serial=5"})},
     {"AnotherPublishIsOffered",
      200,
-     ini({"[Setting]", "ver=1.8.4", "new1=a", "new2=b", "serial=6"}),
+     ini({"[Setting]", "ver=" + Later, "new1=a", "new2=b", "serial=6"}),
      true,
-     {"1.8.4", "a", "b"},
-     ini({"[Setting]", "ver=1.8.4", "serial=5"})},
-    {"NotFound", 404, "<html>404</html>", false, {"1.8.3", "n/a", "n/a"}},
-    {"ServerError", 500, "", false, {"1.8.3", "n/a", "n/a"}},
-    {"NoServer", std::nullopt, "", false, {"1.8.3", "n/a", "n/a"}},
+     {Later, "a", "b"},
+     ini({"[Setting]", "ver=" + Later, "serial=5"})},
+    {"NotFound", 404, "<html>404</html>", false, {Built, "n/a", "n/a"}},
+    {"ServerError", 500, "", false, {Built, "n/a", "n/a"}},
+    {"NoServer", std::nullopt, "", false, {Built, "n/a", "n/a"}},
 };
 
 class ManifestTest : public UpdateCheckTest, public ::testing::WithParamInterface<ManifestCase> {
@@ -259,12 +270,12 @@ INSTANTIATE_TEST_SUITE_P(Hostile, ManifestErrorAnswer,
 
 TEST_F(UpdateCheckTest, LoadsTheNewsWindowsPageAndTheVersionStatistics) {
     writeAppFile(QStringLiteral("data.dat"), NotFirstRun);
-    offerManifest(ini({"[Setting]", "ver=1.8.3"}));
+    offerManifest(ini({"[Setting]", "ver=" + Built}));
     check();
     EXPECT_EQ(recorded(windows().news->WebBrowser1)->navigations,
               std::vector<QUrl>{QUrl(server_.baseUrl() + "/serverstatus/th_news.php")});
     EXPECT_EQ(recorded(main().WebBrowser3)->navigations.back(),
-              QUrl(server_.baseUrl() + "/serverstatus/statistic/1.8.3/"));
+              QUrl(server_.baseUrl() + "/serverstatus/statistic/" + Built + "/"));
 }
 
 TEST_F(UpdateCheckTest, ErrorWindowHasNoCueWithSoundsOff) {
@@ -288,7 +299,7 @@ TEST_P(FirstRunTest, PromptsOnlyWhileFirstIsExactlyTrue) {
     const FirstCase &c = GetParam();
     if (c.dataFile)
         writeAppFile(QStringLiteral("data.dat"), c.dataFile);
-    offerManifest(ini({"[Setting]", "ver=1.8.3"}));
+    offerManifest(ini({"[Setting]", "ver=" + Built}));
     int barAtPrompt = 0;
     QString titleAtPrompt;
     QStringList cuesAtPrompt;
@@ -326,13 +337,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &test) { return std::string(test.param.name); });
 
 TEST_F(UpdateCheckTest, FirstRunClosedWithoutSavingComesBack) {
-    offerManifest(ini({"[Setting]", "ver=1.8.3"}));
+    offerManifest(ini({"[Setting]", "ver=" + Built}));
     check();
     EXPECT_FALSE(readAppFile(QStringLiteral("data.dat")).contains("first=false"));
 }
 
 TEST_F(UpdateCheckTest, FirstRunSavedDoesNotComeBack) {
-    offerManifest(ini({"[Setting]", "ver=1.8.3"}));
+    offerManifest(ini({"[Setting]", "ver=" + Built}));
     const Run run = check([](QWidget *window) {
         auto *save = window->findChild<QWidget *>(QStringLiteral("Image1"));
         QTest::mouseClick(save, Qt::LeftButton, {}, QPoint(10, 10));

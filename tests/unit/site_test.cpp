@@ -1,4 +1,5 @@
 #include "common/download.h"
+#include "common/version.h"
 #include "tests/support/test_http_server.h"
 
 #include <QCoreApplication>
@@ -6,8 +7,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -123,7 +126,7 @@ class DemoSite : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(root.isValid());
-        ASSERT_EQ(QProcess::execute("cp", {"-r", VORBIX_SOURCE_DIR "/site/www/.", root.path()}), 0);
+        ASSERT_EQ(QProcess::execute("cp", {"-r", VORBIX_DEMO_SITE "/.", root.path()}), 0);
         process.start(VORBIX_SITE_SERVER, {"--root", root.path()});
         ASSERT_TRUE(process.waitForReadyRead(10000));
         const QByteArray line = process.readLine();
@@ -151,17 +154,21 @@ protected:
 };
 
 TEST_F(DemoSite, ServesEveryAddressThePrograms) {
-    for (const char *path :
-         {"/", "/serverstatus/index.php", "/serverstatus/ip11.php", "/serverstatus/news.php",
-          "/serverstatus/novinky.php", "/serverstatus/th_news.php", "/serverstatus/bug.php",
-          "/serverstatus/speedtest/", "/serverstatus/statistic/", "/serverstatus/statistic/online/",
-          "/serverstatus/statistic/1.8.3/", "/amxbans/ban_list.php", "/forum/", "/forum/chat/",
-          "/author/"}) {
-        SCOPED_TRACE(path);
+    const QByteArray statistic =
+        QByteArray("/serverstatus/statistic/") + vorbix::ClientVersion + "/";
+    for (const QByteArray &path : QByteArrayList{
+             "/", "/serverstatus/index.php", "/serverstatus/ip11.php", "/serverstatus/news.php",
+             "/serverstatus/novinky.php", "/serverstatus/th_news.php", "/serverstatus/bug.php",
+             "/serverstatus/speedtest/", "/serverstatus/statistic/",
+             "/serverstatus/statistic/online/", statistic, "/amxbans/ban_list.php", "/forum/",
+             "/forum/chat/", "/author/"}) {
+        SCOPED_TRACE(path.toStdString());
         const QByteArray page = get(path);
         EXPECT_TRUE(page.startsWith("<!DOCTYPE html>")) << page.left(80).toStdString();
         EXPECT_FALSE(page.contains("src=\"http")) << "no outside resources";
     }
+    // The statistics page of the build's version, filled in from the template.
+    EXPECT_TRUE(get(statistic).contains(QByteArray("<h1>Vorbix ") + vorbix::ClientVersion + " – "));
     const QByteArray status = get("/serverstatus/index.php");
     for (const char *caption :
          {"TH^AIM/AWP", "TH^CLASSIC", "TH^FUN", "TH^GunGame", "TH^RENT", "CoD Hurtgen rifle only",
@@ -192,7 +199,9 @@ TEST_F(DemoSite, TheAccessCounterGrowsWithEveryRequestAndOnlineIsANumber) {
 
 TEST_F(DemoSite, TheUpdateFolderOffersTheCurrentVersion) {
     const QByteArray manifest = get("/serverstatus/update/version.inf");
-    EXPECT_TRUE(manifest.startsWith("[Setting]\r\nver=1.8.3\r\n")) << manifest.toStdString();
+    EXPECT_TRUE(
+        manifest.startsWith(QByteArray("[Setting]\r\nver=") + vorbix::ClientVersion + "\r\n"))
+        << manifest.toStdString();
     EXPECT_TRUE(manifest.contains("\r\nnew1=") && manifest.contains("\r\nnew2="));
 }
 
@@ -208,5 +217,129 @@ TEST(DemoSiteProgram, RefusesBadArguments) {
         EXPECT_EQ(process.exitCode(), 2);
     }
 }
+
+// --- the community's site under Debian's nginx (docs/releasing.md, step 9) ---------------
+
+// The template as step 4 lays it out, served by the real nginx with the site file of the
+// docs on a free loopback port; Debian's nginx.conf around it (its types, and
+// application/octet-stream for a name they lack).
+class NginxSite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QFile::exists(Nginx)) << "scripts/setup.sh installs nginx";
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_EQ(QProcess::execute("cp", {"-r", VORBIX_SOURCE_DIR "/site/www", www}), 0);
+        // nginx's workers run as another user when the test runs as root.
+        for (const QString &folder : {dir.path(), www})
+            QFile::setPermissions(folder,
+                                  QFile::permissions(folder) | QFile::ReadOther | QFile::ExeOther);
+        QByteArray site = readAll(VORBIX_SOURCE_DIR "/site/nginx-site.conf");
+        ASSERT_TRUE(site.contains("    listen 80;\n") && site.contains("    listen [::]:80;\n") &&
+                    site.contains("root /var/www/tarnhold;"));
+        port = freePort();
+        site.replace("    listen 80;\n",
+                     "    listen 127.0.0.1:" + QByteArray::number(port) + ";\n");
+        site.replace("    listen [::]:80;\n", "");
+        site.replace("root /var/www/tarnhold;", "root " + www.toUtf8() + ";");
+        write("site.conf", site);
+        const QByteArray here = dir.path().toUtf8();
+        write("nginx.conf", "pid " + here +
+                                "/nginx.pid;\nerror_log stderr;\nevents {}\nhttp {\n"
+                                "    include /etc/nginx/mime.types;\n"
+                                "    default_type application/octet-stream;\n"
+                                "    access_log off;\n"
+                                "    client_body_temp_path " +
+                                here +
+                                "/body;\n"
+                                "    proxy_temp_path " +
+                                here +
+                                "/proxy;\n"
+                                "    fastcgi_temp_path " +
+                                here +
+                                "/fastcgi;\n"
+                                "    uwsgi_temp_path " +
+                                here +
+                                "/uwsgi;\n"
+                                "    scgi_temp_path " +
+                                here +
+                                "/scgi;\n"
+                                "    include " +
+                                here + "/site.conf;\n}\n");
+        nginx.setProcessChannelMode(QProcess::ForwardedChannels);
+        nginx.start(Nginx, {"-e", "stderr", "-p", dir.path(), "-c", dir.filePath("nginx.conf"),
+                            "-g", "daemon off;"});
+        ASSERT_TRUE(nginx.waitForStarted());
+        for (int attempt = 0; attempt < 100 && !answers(); ++attempt)
+            QThread::msleep(50);
+        ASSERT_TRUE(answers()) << "nginx did not come up";
+    }
+
+    void TearDown() override {
+        nginx.terminate();
+        nginx.waitForFinished();
+    }
+
+    static quint16 freePort() {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return probe.serverPort();
+    }
+    void write(const QString &name, const QByteArray &bytes) const {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    bool answers() const { return !statusLine(get("/")).isEmpty(); }
+    QByteArray get(const QByteArray &path) const {
+        return exchange(port, "GET " + path +
+                                  " HTTP/1.1\r\nHost: www.tarnhold.example\r\n"
+                                  "Connection: close\r\n\r\n");
+    }
+
+    static inline const QString Nginx = QStringLiteral("/usr/sbin/nginx");
+    QTemporaryDir dir;
+    QString www = dir.filePath("www");
+    quint16 port = 0;
+    QProcess nginx;
+};
+
+struct NginxCase {
+    const char *name;
+    QByteArray path;
+    QByteArray status;
+    QByteArray contentType;
+    const char *file; // below site/www: the bytes served as they are; null: none
+};
+
+class NginxPages : public NginxSite, public ::testing::WithParamInterface<NginxCase> {};
+
+TEST_P(NginxPages, ServeThePhpPagesAsHtml) {
+    const NginxCase &c = GetParam();
+    const QByteArray answer = get(c.path);
+    EXPECT_EQ(statusLine(answer), c.status);
+    const QByteArray head = answer.left(answer.indexOf("\r\n\r\n") + 2);
+    EXPECT_TRUE(head.contains("\r\nContent-Type: " + c.contentType + "\r\n")) << head.toStdString();
+    if (c.file) {
+        EXPECT_TRUE(answer.endsWith("\r\n\r\n" + readAll(www + "/" + c.file)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, NginxPages,
+    ::testing::Values(NginxCase{"StatusPage", "/serverstatus/index.php", "HTTP/1.1 200 OK",
+                                "text/html; charset=utf-8", "serverstatus/index.php"},
+                      NginxCase{"StatusFolder", "/serverstatus/", "HTTP/1.1 200 OK",
+                                "text/html; charset=utf-8", "serverstatus/index.php"},
+                      NginxCase{"NewsWindow", "/serverstatus/th_news.php", "HTTP/1.1 200 OK",
+                                "text/html; charset=utf-8", "serverstatus/th_news.php"},
+                      NginxCase{"BanList", "/amxbans/ban_list.php", "HTTP/1.1 200 OK",
+                                "text/html; charset=utf-8", "amxbans/ban_list.php"},
+                      NginxCase{"HtmlPage", "/serverstatus/statistic/", "HTTP/1.1 200 OK",
+                                "text/html", "serverstatus/statistic/index.html"},
+                      NginxCase{"MissingPhpPage", "/serverstatus/none.php",
+                                "HTTP/1.1 404 Not Found", "text/html", nullptr},
+                      NginxCase{"FolderWithoutSlash", "/forum", "HTTP/1.1 301 Moved Permanently",
+                                "text/html", nullptr}),
+    [](const ::testing::TestParamInfo<NginxCase> &test) { return std::string(test.param.name); });
 
 } // namespace

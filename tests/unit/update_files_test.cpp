@@ -3,6 +3,7 @@
 
 #include "common/ini_file.h"
 #include "common/update_files.h"
+#include "common/version.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -36,6 +37,9 @@ template <typename Case> std::string label(const ::testing::TestParamInfo<Case> 
 
 // ---- version.inf ---------------------------------------------------------------
 
+// The client's default ver: its own version, which offers nothing.
+const QString Built = QString::fromLatin1(ClientVersion);
+
 struct ManifestCase {
     const char *label;
     std::optional<QByteArray> content;
@@ -58,11 +62,11 @@ TEST_P(ManifestRead, EachReaderAppliesItsDefaults) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ManifestRead,
     ::testing::Values(
-        ManifestCase{"no_file", std::nullopt, {"1.8.3", "n/a", "n/a"}, "n/a"},
-        ManifestCase{"empty_file", "", {"1.8.3", "n/a", "n/a"}, "n/a"},
+        ManifestCase{"no_file", std::nullopt, {Built, "n/a", "n/a"}, "n/a"},
+        ManifestCase{"empty_file", "", {Built, "n/a", "n/a"}, "n/a"},
         ManifestCase{"error_page",
                      "<html><body><h1>500 Internal Server Error</h1></body></html>\n",
-                     {"1.8.3", "n/a", "n/a"},
+                     {Built, "n/a", "n/a"},
                      "n/a"},
         ManifestCase{"full",
                      "[Setting]\r\nver=1.8.4\r\nnew1=Nove zvuky\r\nnew2=New sounds\r\n",
@@ -75,8 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "[SETTING]\nVer=2.0 Beta\nNEW1=x\n",
                      {"2.0 Beta", "x", "n/a"},
                      "2.0 Beta"},
-        ManifestCase{
-            "other_section_only", "[Update]\r\nver=9\r\n", {"1.8.3", "n/a", "n/a"}, "n/a"}),
+        ManifestCase{"other_section_only", "[Update]\r\nver=9\r\n", {Built, "n/a", "n/a"}, "n/a"}),
     label<ManifestCase>);
 
 // ---- update.dat ----------------------------------------------------------------
