@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <bit>
 #include <memory>
-
 #include <zstd.h>
 
 namespace vorbix::release_patch {
@@ -48,9 +47,11 @@ std::optional<Patch> parsePatch(const QByteArray &line) {
     const auto match = patchLine().match(QString::fromLatin1(line));
     if (!match.hasMatch())
         return std::nullopt;
-    const auto size = [&match](int field) { return match.captured(field).toLongLong(); };
-    const Patch patch{size(1), digestOf(match.captured(2)), size(3),
-                      digestOf(match.captured(4)), size(5), digestOf(match.captured(6))};
+    const auto size = [&match](int field) {
+        return match.captured(field).toLongLong();
+    };
+    const Patch patch{size(1), digestOf(match.captured(2)), size(3), digestOf(match.captured(4)),
+                      size(5), digestOf(match.captured(6))};
     if (patch.baseSize > FileMaxBytes || patch.resultSize > FileMaxBytes || patch.patchSize == 0 ||
         patch.patchSize > FileMaxBytes)
         return std::nullopt;
@@ -116,7 +117,8 @@ QString signatureFile(quint64 serial) {
 
 QString patchFile(const Patch &patch) {
     return HistoryFolder + QStringLiteral("/patches/") +
-           QString::fromLatin1(signature::toHex(patch.base) + '-' + signature::toHex(patch.result)) +
+           QString::fromLatin1(signature::toHex(patch.base) + '-' +
+                               signature::toHex(patch.result)) +
            QStringLiteral(".zst");
 }
 
@@ -145,8 +147,8 @@ std::optional<QByteArray> make(const QByteArray &base, const QByteArray &result)
     if (!set)
         return std::nullopt;
     QByteArray patch(qsizetype(ZSTD_compressBound(size_t(result.size()))), Qt::Uninitialized);
-    const size_t written = ZSTD_compress2(c, patch.data(), size_t(patch.size()),
-                                          result.constData(), size_t(result.size()));
+    const size_t written = ZSTD_compress2(c, patch.data(), size_t(patch.size()), result.constData(),
+                                          size_t(result.size()));
     if (ZSTD_isError(written))
         return std::nullopt;
     patch.truncate(qsizetype(written));
@@ -163,8 +165,8 @@ bool apply(QByteArrayView base, QByteArrayView patch, qint64 resultSize, QIODevi
         return false;
     ZSTD_DCtx *const d = context.get();
     // A frame that asks for a larger window than the sizes need is refused, not obeyed.
-    if (ZSTD_isError(ZSTD_DCtx_setParameter(d, ZSTD_d_windowLogMax,
-                                            windowLog(base.size(), resultSize))) ||
+    if (ZSTD_isError(
+            ZSTD_DCtx_setParameter(d, ZSTD_d_windowLogMax, windowLog(base.size(), resultSize))) ||
         ZSTD_isError(ZSTD_DCtx_refPrefix(d, base.data(), size_t(base.size()))))
         return false;
     QByteArray piece(OutputPiece, Qt::Uninitialized);
@@ -176,7 +178,8 @@ bool apply(QByteArrayView base, QByteArrayView patch, qint64 resultSize, QIODevi
         if (ZSTD_isError(left))
             return false;
         total += qint64(output.pos);
-        if (total > resultSize || out.write(piece.constData(), qint64(output.pos)) != qint64(output.pos))
+        if (total > resultSize ||
+            out.write(piece.constData(), qint64(output.pos)) != qint64(output.pos))
             return false;
         if (written && output.pos > 0)
             written(piece.constData(), qint64(output.pos));

@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PatchListRefuses,
     ::testing::Values(
         MalformedList{"empty", ""},
-        MalformedList{"other_header", "Vorbix release patches 2\nserial=7\nmanifest=" + HexA + '\n'},
+        MalformedList{"other_header",
+                      "Vorbix release patches 2\nserial=7\nmanifest=" + HexA + '\n'},
         MalformedList{"no_final_line_feed", withLine(Line).chopped(1)},
         MalformedList{"blank_line_at_end", withLine(Line) + '\n'},
         MalformedList{"carriage_return", withLine(Line + '\r')},
@@ -83,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedList{"manifest_missing", "Vorbix release patches 1\nserial=7\n"},
         MalformedList{"manifest_upper_case",
                       "Vorbix release patches 1\nserial=7\nmanifest=" + HexA.toUpper() + '\n'},
-        MalformedList{"size_leading_zero", withLine("patch=010 " + HexB + " 12 " + HexC + " 9 " +
-                                                    HexD)},
+        MalformedList{"size_leading_zero",
+                      withLine("patch=010 " + HexB + " 12 " + HexC + " 9 " + HexD)},
         MalformedList{"size_signed", withLine("patch=+10 " + HexB + " 12 " + HexC + " 9 " + HexD)},
         MalformedList{"two_blanks", withLine("patch=10  " + HexB + " 12 " + HexC + " 9 " + HexD)},
         MalformedList{"short_digest",
@@ -92,10 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedList{"field_missing", withLine("patch=10 " + HexB + " 12 " + HexC + " 9")},
         MalformedList{"field_extra", withLine(Line + " x")},
         MalformedList{"empty_patch", withLine("patch=10 " + HexB + " 12 " + HexC + " 0 " + HexD)},
-        MalformedList{"base_past_limit", withLine("patch=268435457 " + HexB + " 12 " + HexC +
-                                                  " 9 " + HexD)},
-        MalformedList{"result_past_limit", withLine("patch=10 " + HexB + " 268435457 " + HexC +
-                                                    " 9 " + HexD)},
+        MalformedList{"base_past_limit",
+                      withLine("patch=268435457 " + HexB + " 12 " + HexC + " 9 " + HexD)},
+        MalformedList{"result_past_limit",
+                      withLine("patch=10 " + HexB + " 268435457 " + HexC + " 9 " + HexD)},
         MalformedList{"other_key", withLine("file0=" + Line.mid(6))},
         MalformedList{"past_size_limit", withLine(Line) + QByteArray(32 * 1024, 'x') + '\n'}),
     [](const ::testing::TestParamInfo<MalformedList> &tested) { return tested.param.label; });
@@ -104,8 +105,7 @@ TEST(PatchFiles, NamedByTheSerialAndByBaseAndResult) {
     EXPECT_EQ(patch::listFile(7), "release-history/7.patches");
     EXPECT_EQ(patch::signatureFile(7), "release-history/7.patches.sig");
     const patch::Patch listed{10, digest(HexB), 12, digest(HexC), 9, digest(HexD)};
-    EXPECT_EQ(patch::patchFile(listed),
-              "release-history/patches/" + HexB + '-' + HexC + ".zst");
+    EXPECT_EQ(patch::patchFile(listed), "release-history/patches/" + HexB + '-' + HexC + ".zst");
 }
 
 struct WindowCase {
@@ -131,9 +131,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PatchWindow,
 QByteArray cueTable(const char *changed = nullptr) {
     QByteArray table;
     for (int cue = 0; cue < 40; ++cue) {
-        const QByteArray line =
-            "cue" + QByteArray::number(cue).rightJustified(2, '0') + "=sounds/cue" +
-            QByteArray::number(cue).rightJustified(2, '0') + ".wav\n";
+        const QByteArray line = "cue" + QByteArray::number(cue).rightJustified(2, '0') +
+                                "=sounds/cue" + QByteArray::number(cue).rightJustified(2, '0') +
+                                ".wav\n";
         table += cue == 17 && changed ? QByteArray("cue17=sounds/") + changed + ".wav\n" : line;
     }
     return table;
