@@ -1,8 +1,9 @@
 // bench_update_patch [rounds=5]: a player of one release updates to the next, published
-// by vorbix_release and served by the demo site's server in another process. Two
+// by vorbix_release and served by the demo site's server in another process. Three
 // releases after the first: the client rebuilt as the next release (1.8.4 to 1.8.5,
-// stripped as a release folder holds it), and that with a changed sound besides
-// (tada.wav, its second half at half volume). For each changed file: its size, our patch
+// stripped as a release folder holds it), the same with one more line of code in its
+// main(), and the rebuilt client with a changed sound besides (tada.wav, its second half
+// at half volume). For each changed file: its size, our patch
 // and zstd --patch-from run by hand (its default level and -19) with the time zstd takes to
 // apply it; for the update: the bytes a player downloads with and without patches
 // (verify's figure) and the median time of the run with the patch list and without it.
@@ -111,7 +112,7 @@ QString downloadsOfFirst(const QString &updateFolder, const QString &siteIni) {
     fail("verify named no player of serial 1: " + out);
 }
 
-void scenario(const char *title, bool soundChanged, int rounds) {
+void scenario(const char *title, const QString &clientAfter, bool soundChanged, int rounds) {
     QTemporaryDir dir;
     const QString first = dir.filePath("first"), second = dir.filePath("second");
     const QString root = dir.filePath("site"), updateFolder = root + "/serverstatus/update";
@@ -119,7 +120,7 @@ void scenario(const char *title, bool soundChanged, int rounds) {
     QDir().mkpath(second);
     QDir().mkpath(updateFolder);
     run("strip", {"-o", first + "/Vorbix", QStringLiteral(VORBIX_CLIENT_BEFORE)});
-    run("strip", {"-o", second + "/Vorbix", QStringLiteral(VORBIX_CLIENT_AFTER)});
+    run("strip", {"-o", second + "/Vorbix", clientAfter});
     const QByteArray cue = readAll(QStringLiteral(VORBIX_CUE));
     writeAll(first + "/tada.wav", cue);
     writeAll(second + "/tada.wav", soundChanged ? changedSound(cue) : cue);
@@ -185,7 +186,10 @@ void scenario(const char *title, bool soundChanged, int rounds) {
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : DefaultRounds;
-    scenario("the client rebuilt as the next release", false, rounds);
-    scenario("the client rebuilt and a changed sound", true, rounds);
+    const QString rebuilt = QStringLiteral(VORBIX_CLIENT_AFTER);
+    scenario("the client rebuilt as the next release", rebuilt, false, rounds);
+    scenario("the client rebuilt with one line of code changed",
+             QStringLiteral(VORBIX_CLIENT_ONE_LINE), false, rounds);
+    scenario("the client rebuilt and a changed sound", rebuilt, true, rounds);
     return 0;
 }
