@@ -3,8 +3,8 @@
 // releases after the first: the client rebuilt as the next release (1.8.4 to 1.8.5,
 // stripped as a release folder holds it), the same with one more line of code in its
 // main(), and the rebuilt client with a changed sound besides (tada.wav, its second half
-// at half volume). For each changed file: its size, our patch
-// and zstd --patch-from run by hand (its default level and -19) with the time zstd takes to
+// at half volume). For each changed file: its size, our patch and the time we take to make
+// it, zstd --patch-from run by hand (its default level and -19) and the time zstd takes to
 // apply it; for the update: the bytes a player downloads with and without patches
 // (verify's figure) and the median time of the run with the patch list and without it.
 #include "bench/update_bench.h"
@@ -133,8 +133,8 @@ void scenario(const char *title, const QString &clientAfter, bool soundChanged, 
                  updateFolder});
 
     std::printf("%s\n", title);
-    std::printf("  %-9s %10s %10s %12s %12s %14s\n", "file", "whole", "ours", "zstd -3", "zstd -19",
-                "zstd applies");
+    std::printf("  %-9s %10s %10s %10s %12s %12s %14s\n", "file", "whole", "ours", "we make",
+                "zstd -3", "zstd -19", "zstd applies");
     for (const QString &name : {QStringLiteral("Vorbix"), QStringLiteral("tada.wav")}) {
         const QByteArray before = readAll(first + '/' + name), after = readAll(second + '/' + name);
         if (before == after)
@@ -145,10 +145,15 @@ void scenario(const char *title, const QString &clientAfter, bool soundChanged, 
         for (const auto &patch : list ? list->patches : std::vector<release_patch::Patch>{})
             if (patch.result == signature::sha256(after))
                 ours = patch.patchSize;
+        QElapsedTimer making;
+        making.start();
+        if (!release_patch::make(before, after))
+            fail("no patch for " + name);
+        const double makeSeconds = making.nsecsElapsed() / 1e9;
         const Cli fast = zstdByHand(first + '/' + name, second + '/' + name, "-3", dir.path());
         const Cli strong = zstdByHand(first + '/' + name, second + '/' + name, "-19", dir.path());
-        std::printf("  %-9s %10lld %10lld %12lld %12lld %12.3f s\n", qPrintable(name),
-                    qlonglong(after.size()), qlonglong(ours), qlonglong(fast.bytes),
+        std::printf("  %-9s %10lld %10lld %8.3f s %12lld %12lld %12.3f s\n", qPrintable(name),
+                    qlonglong(after.size()), qlonglong(ours), makeSeconds, qlonglong(fast.bytes),
                     qlonglong(strong.bytes), strong.applySeconds);
         if (name == QLatin1String("Vorbix") && ours > TargetShare * after.size())
             std::printf("  the rebuilt client's patch is %.1f %% of its size, above the %.0f %% "

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <bit>
 #include <memory>
+// ZSTD_getCParams, of the library's advanced interface; the library is the one built with.
+#define ZSTD_STATIC_LINKING_ONLY
 #include <zstd.h>
 
 namespace vorbix::release_patch {
@@ -13,8 +15,9 @@ namespace vorbix::release_patch {
 namespace {
 
 const QByteArray Header = "Vorbix release patches 1";
-// The level of zstd's own --patch-from at its strongest setting short of --ultra.
-constexpr int CompressionLevel = 19;
+// On our clients as small a patch as level 19 gives, or smaller, in a twentieth of its time
+// (docs/release-manifest.md, "What patches save").
+constexpr int CompressionLevel = 12;
 constexpr int WindowLogMin = 10; // zstd's smallest window
 constexpr qsizetype OutputPiece = 64 * 1024;
 
@@ -70,6 +73,17 @@ struct CompressionFree {
 struct DecompressionFree {
     void operator()(ZSTD_DCtx *context) const { ZSTD_freeDCtx(context); }
 };
+
+// As zstd's --patch-from decides it: long-distance matching only when the window reaches
+// farther back than the level's match finder cycles, where it finds the base's bytes; on
+// smaller files it only makes the patch larger.
+bool needsLongDistanceMatching(qint64 baseSize, qint64 resultSize) {
+    const ZSTD_compressionParameters levelParameters =
+        ZSTD_getCParams(CompressionLevel, quint64(resultSize), size_t(baseSize));
+    const int cycleLog =
+        int(levelParameters.chainLog) - (levelParameters.strategy >= ZSTD_btlazy2 ? 1 : 0);
+    return windowLog(baseSize, resultSize) > cycleLog;
+}
 
 bool fits(qint64 baseSize, qint64 resultSize) {
     return baseSize >= 0 && resultSize >= 0 && baseSize <= FileMaxBytes &&
@@ -138,8 +152,10 @@ std::optional<QByteArray> make(const QByteArray &base, const QByteArray &result)
         !ZSTD_isError(ZSTD_CCtx_setParameter(c, ZSTD_c_compressionLevel, CompressionLevel)) &&
         !ZSTD_isError(
             ZSTD_CCtx_setParameter(c, ZSTD_c_windowLog, windowLog(base.size(), result.size()))) &&
-        // Finds the base's bytes however far back they lie, as zstd's --patch-from does.
-        !ZSTD_isError(ZSTD_CCtx_setParameter(c, ZSTD_c_enableLongDistanceMatching, 1)) &&
+        !ZSTD_isError(ZSTD_CCtx_setParameter(c, ZSTD_c_enableLongDistanceMatching,
+                                             needsLongDistanceMatching(base.size(), result.size())
+                                                 ? ZSTD_ps_enable
+                                                 : ZSTD_ps_disable)) &&
         !ZSTD_isError(ZSTD_CCtx_setParameter(c, ZSTD_c_contentSizeFlag, 1)) &&
         // The result's SHA-256 is checked instead.
         !ZSTD_isError(ZSTD_CCtx_setParameter(c, ZSTD_c_checksumFlag, 0)) &&
