@@ -77,20 +77,24 @@ void ReleasePatches::fetchList(const update_install::SignedManifest &manifest, q
 }
 
 // The smallest patch from the file in place (a plain file, not a link) to the entry, when
-// it is smaller than the entry itself.
+// it is smaller than the entry itself. Patches from earlier releases may start from files of
+// the same size: each is taken only when its base is the file's digest.
 std::optional<Patch> ReleasePatches::patchFor(const FileEntry &file, const QString &inPlace) const {
     const QFileInfo info(inPlace);
     if (!list_ || info.isSymLink() || !info.isFile())
         return std::nullopt;
+    std::optional<signature::Digest> digest;
     std::optional<Patch> best;
     for (const Patch &patch : list_->patches) {
-        if (patch.resultSize == file.size && patch.result == file.sha256 &&
-            patch.baseSize == info.size() && patch.patchSize < file.size &&
-            (!best || patch.patchSize < best->patchSize))
+        if (patch.resultSize != file.size || patch.result != file.sha256 ||
+            patch.baseSize != info.size() ||
+            patch.patchSize >= (best ? best->patchSize : file.size))
+            continue;
+        if (!digest)
+            digest = signature::sha256OfFile(inPlace);
+        if (digest == patch.base)
             best = patch;
     }
-    if (!best || signature::sha256OfFile(inPlace) != best->base)
-        return std::nullopt;
     return best;
 }
 

@@ -1174,14 +1174,16 @@ INSTANTIATE_TEST_SUITE_P(
                       PatchCase{"patch_not_smaller", PatchFault::NotSmaller, 0, 1}),
     [](const ::testing::TestParamInfo<PatchCase> &tested) { return tested.param.label; });
 
-// A player two releases behind has the base of the older patch: that one comes.
+// A player two releases behind has the base of the older patch: that one comes, even where
+// the patch from the other release's file of the same size is listed as smaller.
 TEST_F(UpdateSite, PlayerSeveralReleasesBehindGetsThePatchFromTheirFile) {
     installOld();
     const QByteArray cueV2 = changedCue('2');
     writeFile(app + "tada.wav", cueV2);
     publish(CueRelease);
-    const std::vector<test::PublishedPatch> patches{{CueV3, CueV4, test::zstdPatch(CueV3, CueV4)},
-                                                    {cueV2, CueV4, test::zstdPatch(cueV2, CueV4)}};
+    const std::vector<test::PublishedPatch> patches{
+        {CueV3, CueV4, test::zstdPatch(CueV3, CueV4), 1},
+        {cueV2, CueV4, test::zstdPatch(cueV2, CueV4)}};
     test::servePatches(server, UpdateFolder, CueRelease, patches, key);
     QStringList log;
     EXPECT_TRUE(runUpdate(namesOf(CueRelease), log));
