@@ -305,6 +305,17 @@ TEST_F(Release, PublishMakesPatchesFromEarlierReleasesThatVerifyChecks) {
     EXPECT_EQ(unpatched(dir.path(), cues[0], fromFirst), cues[2]);
     EXPECT_EQ(unpatched(dir.path(), cues[1], fromSecond), cues[2]);
 
+    // Updaters from before patches read the manifest strictly: it holds exactly the lines
+    // they know, the patches nothing.
+    const QList<QByteArray> manifestLines = readFile(to + "/release.manifest").split('\n');
+    ASSERT_EQ(manifestLines.size(), 22);
+    EXPECT_EQ(manifestLines.mid(0, 3),
+              (QList<QByteArray>{"Vorbix release manifest 1", "version=1.8.4", "serial=3"}));
+    EXPECT_EQ(manifestLines[4],
+              "file1=- 200000 " + signature::toHex(signature::sha256(cues[2])) + " tada.wav");
+    EXPECT_EQ(manifestLines[5], "file2=N/A");
+    EXPECT_EQ(manifestLines[21], "");
+
     // The list, signed with the release's key, names the manifest's exact bytes.
     const QByteArray list = readFile(to + "/release-history/3.patches");
     EXPECT_TRUE(list.startsWith(
