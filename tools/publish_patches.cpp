@@ -131,7 +131,11 @@ PatchList makePatches(const QDir &updateFolder, const Manifest &manifest,
 }
 
 void prune(const QDir &updateFolder, const PatchList &list) {
+    // The bases of the list's patches, which verify applies them to, and the files of the
+    // releases that the next publish makes patches from.
     QSet<QString> bases;
+    for (const Patch &patch : list.patches)
+        bases << keptFile(patch.base);
     auto releases = earlierReleases(updateFolder, list.serial + 1);
     int kept = 0;
     for (auto release = releases.rbegin(); release != releases.rend() && kept < PatchedReleases;

@@ -38,8 +38,8 @@ release_patch::PatchList makePatches(const QDir &updateFolder,
                                      const release_manifest::Manifest &manifest,
                                      const QByteArray &manifestText);
 
-// Removes the kept files that no later patch can start from (those of releases older than
-// the last PatchedReleases) and the patches that the release's list does not name.
+// Removes the kept files that neither a patch of the list nor a patch of the next release
+// can start from, and the patches that the list does not name.
 void prune(const QDir &updateFolder, const release_patch::PatchList &list);
 
 // The release's signed patch list, each patch checked to apply to its kept base and to

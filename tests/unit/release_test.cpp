@@ -372,6 +372,43 @@ TEST_F(Release, PublishMakesPatchesFromEarlierReleasesThatVerifyChecks) {
     }
 }
 
+// Patches come from the last five releases before the new one; the update folder keeps the
+// files they start from and those the next release patches from, and nothing older.
+TEST_F(Release, PatchesComeFromTheLastFiveReleases) {
+    const QString siteIni = dir.filePath("site.ini");
+    ASSERT_EQ(release({"pubkey", keyFile, "--site-ini", siteIni}).exitCode, 0);
+    test::writeFakeClient(from, "1.8.4");
+    std::vector<QByteArray> cues;
+    for (int serial = 1; serial <= 7; ++serial) {
+        cues.push_back(cue("cue17=sounds/" + QByteArray::number(serial) + ".wav"));
+        writeFile(from + "/tada.wav", cues.back());
+        ASSERT_EQ(release(publishArgs()).exitCode, 0);
+    }
+    const auto hexOf = [](const QByteArray &bytes) {
+        return QString::fromLatin1(signature::toHex(signature::sha256(bytes)));
+    };
+    QStringList patches;
+    for (int serial = 2; serial <= 6; ++serial)
+        patches << hexOf(cues[serial - 1]) + '-' + hexOf(cues[6]) + ".zst";
+    patches.sort();
+    EXPECT_EQ(QDir(to + "/release-history/patches").entryList(QDir::Files), patches);
+    QStringList kept{hexOf(readFile(from + "/Vorbix"))};
+    for (int serial = 2; serial <= 7; ++serial)
+        kept << hexOf(cues[serial - 1]);
+    kept.sort();
+    EXPECT_EQ(QDir(to + "/release-history/files").entryList(QDir::Files), kept);
+
+    const ToolRun verified = release({"verify", to, "--site-ini", siteIni});
+    EXPECT_EQ(verified.exitCode, 0) << verified.err.toStdString();
+    EXPECT_TRUE(verified.out.contains("\na player of serial 1 (1.8.4) downloads 1 files, 200000 "
+                                      "bytes: tada.wav\n"))
+        << "no patch from a release six back: " << verified.out.toStdString();
+    EXPECT_TRUE(verified.out.contains("\na player of serial 2 (1.8.4) downloads 1 files, "))
+        << verified.out.toStdString();
+    EXPECT_TRUE(verified.out.contains(" bytes: tada.wav (patch)\na player of serial 3 "))
+        << verified.out.toStdString();
+}
+
 TEST_F(Release, HelpPrintsTheUsage) {
     const ToolRun help = release({"--help"});
     EXPECT_EQ(help.exitCode, 0);
