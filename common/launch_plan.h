@@ -33,9 +33,11 @@ struct LaunchPlan {
     QList<QPair<QString, QString>> variables() const;
 };
 
-// A word as a POSIX shell needs it: as it is when nothing in it is special, else quoted.
+// A word as the system's shell needs it (a POSIX shell; cmd.exe on Windows): as it is when
+// nothing in it is special, else quoted.
 QString shellQuoted(const QString &word);
-// The plan as one line to paste into a shell: "(cd FOLDER && NAME=value program args)".
+// The plan as one line to paste into the system's shell: "(cd FOLDER && NAME=value program
+// args)"; on Windows "cd /d "FOLDER" && set "NAME=value" && program args".
 QString shellCommand(const LaunchPlan &plan);
 
 } // namespace vorbix

@@ -1,4 +1,5 @@
 #include "common/started_process.h"
+#include "common/windows_command_line.h"
 
 #include <QDir>
 #include <QObject>
@@ -14,30 +15,6 @@
 namespace vorbix {
 
 namespace {
-
-// A word as the C runtime of the started program splits its command line again, so the
-// program gets exactly the words of the plan: quoted where it holds a blank or a quote,
-// backslashes doubled only before a quote.
-QString quotedWord(const QString &word) {
-    if (!word.isEmpty() && !word.contains(QLatin1Char(' ')) && !word.contains(QLatin1Char('\t')) &&
-        !word.contains(QLatin1Char('"')))
-        return word;
-    QString quoted = QStringLiteral("\"");
-    qsizetype backslashes = 0;
-    for (const QChar c : word) {
-        if (c == QLatin1Char('\\')) {
-            ++backslashes;
-            continue;
-        }
-        if (c == QLatin1Char('"'))
-            quoted += QString(backslashes * 2 + 1, QLatin1Char('\\'));
-        else
-            quoted += QString(backslashes, QLatin1Char('\\'));
-        backslashes = 0;
-        quoted += c;
-    }
-    return quoted + QString(backslashes * 2, QLatin1Char('\\')) + QLatin1Char('"');
-}
 
 // Windows runs a batch file through cmd.exe, which reads the whole command line again
 // and gives meaning to these characters (to "&" a second command, to "%" a variable,
@@ -60,9 +37,9 @@ bool cmdWouldReadMore(const LaunchPlan &plan) {
 }
 
 QString commandLineOf(const LaunchPlan &plan) {
-    QStringList words{quotedWord(QDir::toNativeSeparators(plan.program))};
+    QStringList words{windows_command_line::programWord(QDir::toNativeSeparators(plan.program))};
     for (const QString &argument : plan.arguments)
-        words << quotedWord(argument);
+        words << windows_command_line::programWord(argument);
     return words.join(QLatin1Char(' '));
 }
 

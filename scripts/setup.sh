@@ -9,7 +9,7 @@ packages=(build-essential cmake ninja-build pkg-config
           xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core trayer pulseaudio curl zstd
           clang-format libbenchmark-dev dbus-daemon libcpp-httplib-dev wine
           gcc-mingw-w64-x86-64 gcc-mingw-w64-i686 qstat libxcb1-dev openbox xqf
-          desktop-file-utils appstream binutils dpkg-dev lintian
+          desktop-file-utils appstream binutils dpkg-dev lintian nsis
           libyaml-cpp-dev libqt6sql6-sqlite sqlite3 python3-vdf "$@")
 
 missing=()

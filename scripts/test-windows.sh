@@ -31,8 +31,10 @@ cmake --build "$build"
 [ -f "$linux_build/build.ninja" ] ||
     "$top/scripts/build.sh" "$linux_build" -DCMAKE_BUILD_TYPE=Debug -DVORBIX_TESTS=ON \
         -DVORBIX_SANITIZE=ON
-cmake --build "$linux_build" --target windows_client_e2e_test
+cmake --build "$linux_build" --target windows_client_e2e_test windows_installer_e2e_test
 source "$top/scripts/test-env.sh"
 trap 'rm -rf "$vorbix_test_home"' EXIT
 VORBIX_WINDOWS_APP_DIR=$build/app "$top/scripts/with-display.sh" \
     "$linux_build/tests/windows_client_e2e_test"
+VORBIX_WINDOWS_BUILD_DIR=$build "$top/scripts/with-display.sh" \
+    "$linux_build/tests/windows_installer_e2e_test"

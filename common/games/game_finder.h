@@ -6,9 +6,10 @@
 
 namespace vorbix::games {
 
-// Everything found on this computer, in the fixed order of the sources: Steam, the
-// native builds, Lutris, Heroic, Bottles, then the Wine prefixes. The same
-// executable reached twice counts once, where it was found first.
+// Everything found on this computer, in the fixed order of the sources: on Linux Steam, the
+// native builds, Lutris, Heroic, Bottles, then the Wine prefixes; on Windows Steam, then the
+// installers' registry keys. The same executable reached twice counts once, where it was
+// found first.
 struct FoundGames {
     QList<FoundGame> games;
     QList<OwnedFolder> folders;

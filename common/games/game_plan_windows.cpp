@@ -1,12 +1,14 @@
+#include "common/games/case_on_disk.h"
 #include "common/games/platform_start.h"
 #include "common/games/ways.h"
 #include "common/launcher.h"
 
 namespace vorbix::games {
 
-// A drive path is a path like any other here.
+// A drive path is a path like any other here; its names match in any letter case, and are
+// taken as they are on disk, as the found games' folders are.
 std::optional<LocatedFile> locateFile(const QString &path) {
-    return LocatedFile{resolvedFile(path), QString()};
+    return LocatedFile{pathInCaseOnDisk(resolvedFile(path)), QString()};
 }
 
 // Every program starts as itself, in the folder of its path as written (up to its last

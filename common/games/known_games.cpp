@@ -80,7 +80,7 @@ const QList<KnownGame> &knownGames() {
          0,
          {QStringLiteral("ts3client_win64.exe"), QStringLiteral("ts3client_win32.exe")},
          {QStringLiteral("ts3client_runscript.sh")},
-         {},
+         {{QStringLiteral("TeamSpeak 3 Client"), QString()}},
          None,
          "press.wav"},
     };

@@ -19,11 +19,11 @@ inline constexpr int UnrealTournament2004 = 8;
 inline constexpr int TeamSpeak = 9;
 } // namespace field
 
-// A registry value that a game's Windows installer writes under
-// HKEY_LOCAL_MACHINE\Software (or Software\Wow6432Node): the folder it installed to.
+// A registry value that a game's Windows installer writes below Software (of
+// HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER, in either view): the folder it installed to.
 struct RegistryPlace {
-    QString key; // below Software, with single backslashes: "Activision\Call of Duty 2"
-    QString value;
+    QString key;   // below Software, with single backslashes: "Activision\Call of Duty 2"
+    QString value; // empty: the key's default value
 };
 
 // How a game takes the server it joins on its command line.

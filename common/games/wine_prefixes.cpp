@@ -1,6 +1,6 @@
 #include "common/games/wine_prefixes.h"
 
-#include "common/games/known_games.h"
+#include "common/games/installer_keys.h"
 #include "common/games/wine_registry.h"
 #include "common/windows_path.h"
 
@@ -14,8 +14,6 @@ namespace {
 
 const QString Software = QStringLiteral("Software");
 const QString Software32 = QStringLiteral("Software\\Wow6432Node");
-const QString GogGames = QStringLiteral("GOG.com\\Games");
-const QString Uninstall = QStringLiteral("Microsoft\\Windows\\CurrentVersion\\Uninstall");
 
 // A prefix to read, with the way its games start and the origin shown beside them.
 struct Prefix {
@@ -88,13 +86,9 @@ QList<Prefix> prefixesToSearch(const Places &places, const QList<OwnedFolder> &o
 // The keys that tell of games, of the many in a system.reg.
 const QStringList &gameBranches() {
     static const QStringList branches = [] {
-        QStringList below{GogGames, Uninstall};
-        for (const KnownGame &game : knownGames())
-            for (const RegistryPlace &place : game.registry)
-                below << place.key;
         QStringList all;
         for (const QString &root : {Software, Software32})
-            for (const QString &key : below)
+            for (const QString &key : installerKeyBranches())
                 all << root + QLatin1Char('\\') + key;
         return all;
     }();
@@ -111,111 +105,45 @@ std::optional<QString> existingFile(const QString &drivePath, const QString &pre
     return QFileInfo(*file).canonicalFilePath();
 }
 
-QString windowsJoined(QString folder, const QString &relative) {
-    if (!folder.endsWith(QLatin1Char('\\')))
-        folder += QLatin1Char('\\');
-    return folder + QString(relative).replace(QLatin1Char('/'), QLatin1Char('\\'));
-}
-
-// The first of the game's executables in an install folder that Windows names.
-std::optional<QString> executableIn(const KnownGame &game, const QString &installFolder,
-                                    const QString &prefix) {
-    for (const QString &relative : game.windowsExecutables)
-        if (auto file = existingFile(windowsJoined(installFolder, relative), prefix))
-            return file;
-    return std::nullopt;
-}
-
-// The games found in one prefix, in the order of the header's comment.
-class PrefixSearch {
+// Software or Software\Wow6432Node of a prefix's system.reg.
+class PrefixKeys : public SoftwareKeys {
 public:
-    explicit PrefixSearch(const Prefix &prefix)
-        : prefix_(prefix)
-        , registry_(
-              WineRegistry::read(prefix.folder + QStringLiteral("/system.reg"), gameBranches())) {}
+    PrefixKeys(const WineRegistry &registry, const QString &root)
+        : registry_(registry)
+        , root_(root + QLatin1Char('\\')) {}
 
-    QList<FoundGame> games() {
-        if (registry_.isEmpty())
-            return {};
-        for (const auto records : {&PrefixSearch::fromInstallerKeys, &PrefixSearch::fromGog,
-                                   &PrefixSearch::fromUninstallKeys})
-            for (const QString &root : {Software, Software32})
-                (this->*records)(root);
-        return found_;
+    std::optional<QString> text(const QString &key, const QString &name) const override {
+        return registry_.text(root_ + key, name);
+    }
+    QStringList subkeys(const QString &key) const override {
+        return registry_.subkeys(root_ + key);
     }
 
 private:
-    enum Games { All, OnlyNew };
-
-    void fromInstallerKeys(const QString &root) {
-        for (const KnownGame &game : knownGames())
-            for (const RegistryPlace &place : game.registry)
-                if (auto folder = registry_.text(root + QLatin1Char('\\') + place.key, place.value))
-                    addFrom(game, *folder);
-    }
-
-    void fromGog(const QString &root) {
-        const QString games = root + QLatin1Char('\\') + GogGames;
-        for (const QString &id : registry_.subkeys(games)) {
-            const QString key = games + QLatin1Char('\\') + id;
-            const QString exe = registry_.text(key, QStringLiteral("exe")).value_or(QString());
-            const std::optional<QString> file = existingFile(exe, prefix_.folder);
-            const KnownGame *named = file ? gameOfExecutable(*file) : nullptr;
-            if (named)
-                add(*named, *file);
-            else if (auto folder = registry_.text(key, QStringLiteral("path")))
-                addEveryGameIn(*folder);
-        }
-    }
-
-    void fromUninstallKeys(const QString &root) {
-        const QString uninstall = root + QLatin1Char('\\') + Uninstall;
-        for (const QString &id : registry_.subkeys(uninstall))
-            if (auto folder = registry_.text(uninstall + QLatin1Char('\\') + id,
-                                             QStringLiteral("InstallLocation")))
-                addEveryGameIn(*folder, OnlyNew);
-    }
-
-    void addEveryGameIn(const QString &folder, Games which = All) {
-        for (const KnownGame &game : knownGames())
-            if (which == All || !gamesFound_.contains(&game))
-                addFrom(game, folder);
-    }
-
-    void addFrom(const KnownGame &game, const QString &installFolder) {
-        if (auto file = executableIn(game, installFolder, prefix_.folder))
-            add(game, *file);
-    }
-
-    static const KnownGame *gameOfExecutable(const QString &file) {
-        const QString name = QFileInfo(file).fileName();
-        for (const KnownGame &game : knownGames())
-            for (const QString &relative : game.windowsExecutables)
-                if (QFileInfo(relative).fileName().compare(name, Qt::CaseInsensitive) == 0)
-                    return &game;
-        return nullptr;
-    }
-
-    void add(const KnownGame &game, const QString &file) {
-        const int field = game.byVersion ? callOfDuty2Field(file) : game.field;
-        gamesFound_.insert(&game);
-        const FoundGame found{field, file, prefix_.origin, prefix_.start};
-        if (field != 0 && !found_.contains(found))
-            found_ << found;
-    }
-
-    const Prefix &prefix_;
-    const WineRegistry registry_;
-    QList<FoundGame> found_;
-    QSet<const KnownGame *> gamesFound_;
+    const WineRegistry &registry_;
+    const QString root_;
 };
+
+// The games found in one prefix: below Software first, then below Software\Wow6432Node.
+QList<FoundGame> prefixGames(const Prefix &prefix) {
+    const WineRegistry registry =
+        WineRegistry::read(prefix.folder + QStringLiteral("/system.reg"), gameBranches());
+    if (registry.isEmpty())
+        return {};
+    const PrefixKeys software(registry, Software);
+    const PrefixKeys software32(registry, Software32);
+    return installedGames(
+        {&software, &software32},
+        [&prefix](const QString &path) { return existingFile(path, prefix.folder); }, prefix.origin,
+        prefix.start);
+}
 
 } // namespace
 
 Finds findPrefixGames(const Places &places, const QList<OwnedFolder> &ownerPrefixes) {
     Finds finds;
     for (const Prefix &prefix : prefixesToSearch(places, ownerPrefixes))
-        finds.games << PrefixSearch(prefix).games();
+        finds.games << prefixGames(prefix);
     return finds;
 }
 

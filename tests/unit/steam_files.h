@@ -1,5 +1,5 @@
-// Steam's records as the Steam client on Linux writes them: tab-indented text KeyValues,
-// a key and its value on one line, separated by two tabs.
+// Steam's records as the Steam client writes them, on Linux and on Windows alike:
+// tab-indented text KeyValues, a key and its value on one line, separated by two tabs.
 #pragma once
 
 #include <QByteArray>
@@ -13,7 +13,8 @@ struct LibraryEntry {
     QList<int> apps;
 };
 
-// steamapps/libraryfolders.vdf of today's Steam: one numbered block a library.
+// steamapps/libraryfolders.vdf of today's Steam: one numbered block a library. A path is
+// given as the file holds it (Windows' backslashes doubled, as Steam escapes them).
 inline QByteArray libraryFolders(const QList<LibraryEntry> &libraries) {
     QByteArray text = "\"libraryfolders\"\n{\n";
     for (qsizetype n = 0; n < libraries.size(); ++n) {
@@ -42,14 +43,18 @@ inline QByteArray oldLibraryFolders(const QStringList &paths) {
     return text + "}\n";
 }
 
-// steamapps/appmanifest_<appid>.acf.
+inline const QByteArray LinuxLauncher = "/home/player/.local/share/Steam/ubuntu12_32/steam";
+
+// steamapps/appmanifest_<appid>.acf; launcher: the Steam program that installed it, as the
+// file holds it.
 inline QByteArray appManifest(int appId, const QString &name, const QByteArray &stateFlags,
-                              const QString &installDir) {
+                              const QString &installDir,
+                              const QByteArray &launcher = LinuxLauncher) {
     const QByteArray id = QByteArray::number(appId);
     QByteArray text = "\"AppState\"\n{\n";
     text += "\t\"appid\"\t\t\"" + id + "\"\n";
     text += "\t\"universe\"\t\t\"1\"\n";
-    text += "\t\"LauncherPath\"\t\t\"/home/player/.local/share/Steam/ubuntu12_32/steam\"\n";
+    text += "\t\"LauncherPath\"\t\t\"" + launcher + "\"\n";
     text += "\t\"name\"\t\t\"" + name.toUtf8() + "\"\n";
     text += "\t\"StateFlags\"\t\t\"" + stateFlags + "\"\n";
     text += "\t\"installdir\"\t\t\"" + installDir.toUtf8() + "\"\n";

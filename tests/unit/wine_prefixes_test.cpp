@@ -169,6 +169,24 @@ TEST(WinePrefixes, GogGamesAreKnownByTheirExecutableOrFolder) {
     EXPECT_EQ(findPrefixGames(home.places(), {}).games, expected);
 }
 
+// TeamSpeak 3's installer keeps its folder as the default value of its key, beside its
+// ConfigLocation: found without an uninstall entry (its 32-bit client, by a 32-bit installer).
+TEST(WinePrefixes, TeamSpeakIsFoundByItsInstallersKey) {
+    Home home;
+    home.prefix(".wine", R"([Software\\Wow6432Node\\TeamSpeak 3 Client] 1798857299
+#time=1dd9a61dcd0929e
+@="C:\\Program Files (x86)\\TeamSpeak 3 Client"
+"ConfigLocation"="0"
+)");
+    home.write(".wine/drive_c/Program Files (x86)/TeamSpeak 3 Client/ts3client_win32.exe", "MZ");
+    const QList<FoundGame> expected{
+        {field::TeamSpeak,
+         home.path(".wine/drive_c/Program Files (x86)/TeamSpeak 3 Client/ts3client_win32.exe"),
+         {"Prefix Wine ~/.wine", "Wine prefix ~/.wine"},
+         playersWine(home.path(".wine"))}};
+    EXPECT_EQ(findPrefixGames(home.places(), {}).games, expected);
+}
+
 TEST(WinePrefixes, SearchesWineprefixTheHomesWinePlayOnLinuxThenTheOwners) {
     Home home;
     const QByteArray cod2 = R"([Software\\Wow6432Node\\Activision\\Call of Duty 2] 1798857299
