@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <memory>
+
 // ZSTD_getCParams, of the library's advanced interface; the library is the one built with.
 #define ZSTD_STATIC_LINKING_ONLY
 #include <zstd.h>
