@@ -1212,5 +1212,22 @@ TEST_F(UpdateSite, FailedPatchAndMissingFileChangeNothing) {
     EXPECT_EQ(filesBelow(temp), (std::map<QString, QByteArray>{}));
 }
 
+// A file made from its patch is staged as any other: a run killed once the journal is
+// written is completed by the next start, the patched file covered by the signed manifest.
+TEST_F(KilledRunSite, FileMadeFromItsPatchIsCompletedAsAnyOther) {
+    const QByteArray base = changedCue('3');
+    writeFile(app + "tada.wav", base);
+    const test::PublishedPatch patch{base, BigCue, test::zstdPatch(base, BigCue)};
+    test::servePatches(server, UpdateFolder, ReleaseToKill, {patch}, key);
+    killAt("Journaled", 1);
+
+    update_install::completeInterruptedUpdate(app);
+
+    EXPECT_EQ(filesBelow(app), installed);
+    EXPECT_EQ(server.hits(UpdateFolder + test::patchPath(patch)), 1);
+    EXPECT_EQ(server.hits(UpdateFolder + "tada.wav"), 0);
+    EXPECT_FALSE(QFileInfo::exists(app + ".vorbix-staging"));
+}
+
 } // namespace
 } // namespace vorbix
