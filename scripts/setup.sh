@@ -7,8 +7,8 @@ set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config
           qt6-base-dev qt6-webengine-dev qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins
-          libsodium-dev libssl-dev libgl1-mesa-dri libgtest-dev googletest
-          xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core trayer pulseaudio curl
+          libsodium-dev libssl-dev libzstd-dev libgl1-mesa-dri libgtest-dev googletest
+          xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core trayer pulseaudio curl zstd
           clang-format libbenchmark-dev dbus-daemon libcpp-httplib-dev wine
           gcc-mingw-w64-x86-64 gcc-mingw-w64-i686 qstat libxcb1-dev openbox xqf
           desktop-file-utils appstream binutils dpkg-dev lintian nsis

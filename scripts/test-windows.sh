@@ -16,29 +16,8 @@ source "$top/scripts/windows-prepare.sh"
 toolchain=$VORBIX_MINGW_QT
 
 # Debian's libcpp-httplib-dev keeps the library's code in a Linux library: the whole
-# header comes from Debian's source package of the same version, fetched once with a
-# source list of our own beside the build.
-deps=$build/deps
-httplib_version=$(dpkg-query -W -f='${Version}' libcpp-httplib-dev)
-httplib=$deps/cpp-httplib-$httplib_version
-if [ ! -f "$httplib/httplib.h" ]; then
-    apt_dir=$deps/apt
-    mkdir -p "$apt_dir/lists/partial" "$apt_dir/parts" "$deps/sources"
-    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list 2>/dev/null > "$apt_dir/sources.list" || true
-    : > "$apt_dir/parts/src.sources"
-    for list in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$list" ] || continue
-        sed 's/^Types:.*/Types: deb-src/' "$list" >> "$apt_dir/parts/src.sources"
-        echo >> "$apt_dir/parts/src.sources"
-    done
-    apt=(-o Dir::Etc::SourceList="$apt_dir/sources.list" -o Dir::Etc::SourceParts="$apt_dir/parts"
-         -o Dir::State::Lists="$apt_dir/lists")
-    apt-get "${apt[@]}" update -q >/dev/null
-    (cd "$deps/sources" &&
-        apt-get "${apt[@]}" source --download-only "cpp-httplib=$httplib_version" >/dev/null 2>&1)
-    rm -rf "$httplib"
-    dpkg-source -x "$deps/sources/cpp-httplib_${httplib_version#*:}.dsc" "$httplib" >/dev/null
-fi
+# header comes from Debian's source package of the same version.
+httplib=$(windows_debian_source libcpp-httplib-dev cpp-httplib "$build/deps")
 
 [ -f "$build/build.ninja" ] ||
     "$toolchain/bin/qt-cmake" -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \

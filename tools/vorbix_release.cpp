@@ -7,6 +7,7 @@
 #include "common/signature.h"
 #include "common/site_config.h"
 #include "common/update_files.h"
+#include "tools/publish_patches.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -45,7 +46,7 @@ const QString WindowsClientProgram = QStringLiteral("Vorbix.exe");
 constexpr int VersionAnswerMs = 30000;
 // Beside the update folder's files: every manifest published into it, by serial, so that
 // verify can tell what a player of each earlier release downloads.
-const QString HistoryFolder = QStringLiteral("release-history");
+const QString HistoryFolder = release_patch::HistoryFolder;
 // What an install lays out for its own app folder only: never published.
 const QStringList InstallRecords{QStringLiteral("release.dat"), QStringLiteral("install.manifest")};
 
@@ -329,18 +330,24 @@ QByteArray listFile(const QStringList &names) {
     return iniSection(keys);
 }
 
-// The serial of the manifest that the update folder holds now, 0 when it holds none.
-quint64 publishedSerial(const QDir &to) {
+// The manifest that the update folder holds now, nothing when it holds none.
+std::optional<release_manifest::Manifest> publishedManifest(const QDir &to) {
     QFile file(to.filePath(release_manifest::ManifestFile));
     if (!file.exists())
-        return 0;
+        return std::nullopt;
     if (!file.open(QIODevice::ReadOnly))
         throw Failure("cannot read " + text(file.fileName()));
     const auto manifest =
         release_manifest::parse(file.read(release_manifest::ManifestMaxBytes + 1));
     if (!manifest)
         throw Failure("cannot read the serial of " + text(file.fileName()) + "; give --serial");
-    return manifest->serial;
+    return manifest;
+}
+
+// The serial of the manifest that the update folder holds now, 0 when it holds none.
+quint64 publishedSerial(const QDir &to) {
+    const auto manifest = publishedManifest(to);
+    return manifest ? manifest->serial : 0;
 }
 
 quint64 givenSerial(const QString &text) {
@@ -398,6 +405,17 @@ QString historyFile(quint64 serial) {
     return HistoryFolder + QStringLiteral("/%1.manifest").arg(serial);
 }
 
+// One line on the release's patches, when it has any.
+void printPatches(const char *done, const release_patch::PatchList &list) {
+    qint64 bytes = 0;
+    for (const auto &patch : list.patches)
+        bytes += patch.patchSize;
+    if (!list.patches.empty())
+        printLine(stdout, std::string(done) + " " + std::to_string(list.patches.size()) +
+                              " patches from earlier releases, " + std::to_string(bytes) +
+                              " bytes");
+}
+
 void publish(const QStringList &args) {
     PublishOptions options = parsePublishOptions(args);
     const auto key = readSecretKey(options.key);
@@ -424,6 +442,9 @@ void publish(const QStringList &args) {
     const quint64 serial = releaseSerial(options, to);
     if (!to.mkpath(QStringLiteral(".")))
         throw Failure("cannot create " + text(options.to));
+    // The published release's files, before they are overwritten: the bases of patches.
+    if (const auto published = publishedManifest(to))
+        publish_patches::keepFiles(to, *published, to);
 
     // The files first and the manifest last, so that a client never sees a
     // release whose files are not there yet.
@@ -446,6 +467,12 @@ void publish(const QStringList &args) {
     const QByteArray manifestText = release_manifest::format(manifest);
     if (!to.mkpath(HistoryFolder))
         throw Failure("cannot create " + text(to.filePath(HistoryFolder)));
+    publish_patches::keepFiles(to, manifest, to);
+    const auto patches = publish_patches::makePatches(to, manifest, manifestText);
+    const QByteArray patchList = release_patch::format(patches);
+    writeWhole(to.filePath(release_patch::listFile(serial)), patchList);
+    writeWhole(to.filePath(release_patch::signatureFile(serial)),
+               signature::toHex(key.sign(patchList)) + '\n');
     writeWhole(to.filePath(historyFile(serial)), manifestText);
     writeWhole(to.filePath(release_manifest::ManifestFile), manifestText);
     writeWhole(to.filePath(release_manifest::SignatureFile),
@@ -458,8 +485,10 @@ void publish(const QStringList &args) {
                            // Each publish its own version.inf: a refused release is offered again
                            // only once another one is published (refused.dat).
                            {"serial", QString::number(serial)}}));
+    publish_patches::prune(to, patches);
     printLine(stdout, "published " + text(options.version) + " (serial " + std::to_string(serial) +
                           "): " + std::to_string(names.size()) + " files into " + text(options.to));
+    printPatches("made", patches);
 }
 
 QByteArray readWhole(const QString &path, qint64 maxBytes) {
@@ -515,20 +544,19 @@ int checkPublishedFiles(const QDir &folder, const release_manifest::Manifest &ma
 }
 
 // What a player of an earlier release fetches: the listed files that the player's
-// release does not have with the same bytes and mode.
+// release does not have with the same bytes and mode, each through its patch where one
+// is listed and smaller.
 void printDownloads(const release_manifest::Manifest &earlier,
-                    const release_manifest::Manifest &manifest) {
-    std::map<QString, release_manifest::FileEntry> had;
-    for (const auto &entry : earlier.files) {
-        if (entry)
-            had[entry->name] = *entry;
-    }
+                    const release_manifest::Manifest &manifest,
+                    const release_patch::PatchList &patches) {
     QStringList names;
     qint64 bytes = 0;
     for (const auto &entry : manifest.files) {
-        if (entry && !(had.contains(entry->name) && had.at(entry->name) == *entry)) {
-            names << entry->name;
-            bytes += entry->size;
+        const auto download =
+            entry ? publish_patches::downloadFor(earlier, *entry, patches) : std::nullopt;
+        if (download) {
+            names << entry->name + (download->patch ? QStringLiteral(" (patch)") : QString());
+            bytes += download->bytes;
         }
     }
     printLine(stdout, "a player of serial " + std::to_string(earlier.serial) + " (" +
@@ -545,19 +573,14 @@ void verify(const QStringList &args) {
     const QDir folder(args[0]);
     const auto manifest = signedManifest(folder, args[2]);
     const int files = checkPublishedFiles(folder, manifest);
+    const auto patches = publish_patches::checkPatches(
+        folder, manifest, *signature::parsePublicKey(SiteConfig::load(args[2]).updatePublicKey));
     printLine(stdout, "verified " + text(manifest.version) + " (serial " +
                           std::to_string(manifest.serial) + "): " + std::to_string(files) +
                           " files signed with the key of " + text(args[2]));
-    std::map<quint64, release_manifest::Manifest> earlier;
-    for (const QFileInfo &entry :
-         QDir(folder.filePath(HistoryFolder)).entryInfoList({"*.manifest"}, QDir::Files)) {
-        const auto old = release_manifest::parse(
-            readWhole(entry.filePath(), release_manifest::ManifestMaxBytes));
-        if (old && old->serial < manifest.serial)
-            earlier[old->serial] = *old;
-    }
-    for (const auto &[serial, old] : earlier)
-        printDownloads(old, manifest);
+    printPatches("checked", patches);
+    for (const auto &[serial, old] : publish_patches::earlierReleases(folder, manifest.serial))
+        printDownloads(old, manifest, patches);
 }
 
 void run(const QStringList &args) {
@@ -600,7 +623,7 @@ int main(int argc, char **argv) {
     } catch (const Misuse &error) {
         printLine(stderr, std::string("vorbix_release: ") + error.what());
         return ExitMisuse;
-    } catch (const Failure &error) {
+    } catch (const std::runtime_error &error) { // Failure and publish_patches::Failure
         printLine(stderr, std::string("vorbix_release: ") + error.what());
         return ExitFailure;
     }

@@ -173,7 +173,8 @@ UpdateRun::UpdateRun(Setup setup, LogLine log, DownloadProgress progress, Clock 
     : setup_(std::move(setup))
     , log_(std::move(log))
     , progress_(std::move(progress))
-    , clock_(std::move(clock)) {}
+    , clock_(std::move(clock))
+    , patches_(setup_.appFolder, setup_.updateFolderUrl, setup_.pace) {}
 
 bool UpdateRun::run(const SlotNames &names) {
     log_(update_log::started(logTimeStamp(clock_())));
@@ -214,7 +215,7 @@ bool UpdateRun::installRelease(const SlotNames &names) {
         const auto *file = release ? &*release->manifest.files[slot] : nullptr;
         if (file && isInPlace(*file)) {
             lines.say(update_log::downloaded(name));
-        } else if (file && stage(staging, *file, slot)) {
+        } else if (file && stage(staging, *release, slot)) {
             lines.hold(slot, name);
             staged.push_back({slot, name});
             reached(update_install::Phase::FileStaged);
@@ -353,11 +354,23 @@ std::optional<QByteArray> UpdateRun::fetchSmall(const QString &name, qint64 maxB
 }
 
 // The file waits in the staging area until its size and digest are right, with the mode
-// it will have in place.
-bool UpdateRun::stage(update_install::Staging &staging, const FileEntry &file, int slot) {
+// it will have in place. It comes through a patch of the release where one fits the file
+// in place, else whole.
+bool UpdateRun::stage(update_install::Staging &staging, const SignedRelease &release, int slot) {
+    const FileEntry &file = *release.manifest.files[slot];
     if (!update_files::isInstallableName(file.name) || !staging.canPlace(file.name))
         return false;
-    QFile staged(staging.fileOf(slot));
+    // The key verified the manifest already.
+    patches_.fetchList(release.signedText, release.manifest.serial,
+                       *signature::parsePublicKey(setup_.publicKey));
+    const QString staged = staging.fileOf(slot);
+    if (!patches_.stage(file, staged, progress_) && !fetchWhole(file, staged))
+        return false;
+    return QFile::setPermissions(staged, modeFor(setup_.appFolder + file.name, file.executable));
+}
+
+bool UpdateRun::fetchWhole(const FileEntry &file, const QString &stagedPath) {
+    QFile staged(stagedPath);
     if (!staged.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
     // Hashed as it arrives: the pieces are exactly the bytes of the staged file.
@@ -369,13 +382,9 @@ bool UpdateRun::stage(update_install::Staging &staging, const FileEntry &file, i
     };
     DownloadLimits limits = setup_.pace;
     limits.maxBytes = file.size;
-    if (!UrlDownloader(limits).fetchInto(QUrl(setup_.updateFolderUrl + file.name), staged,
-                                         progress_, hashed) ||
-        size != file.size || hash.finish() != file.sha256 || !staged.flush())
-        return false;
-    staged.close();
-    return QFile::setPermissions(staged.fileName(),
-                                 modeFor(setup_.appFolder + file.name, file.executable));
+    return UrlDownloader(limits).fetchInto(QUrl(setup_.updateFolderUrl + file.name), staged,
+                                           progress_, hashed) &&
+           size == file.size && hash.finish() == file.sha256 && staged.flush();
 }
 
 } // namespace vorbix

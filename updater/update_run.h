@@ -4,6 +4,7 @@
 #include "common/release_manifest.h"
 #include "common/update_install.h"
 #include "common/version.h"
+#include "updater/release_patches.h"
 #include "updater/startup_check.h"
 
 #include <QDateTime>
@@ -53,12 +54,13 @@ QStringList heldFile(const QString &name);
 // are they put in place (common/update_install.h). Otherwise the app folder stays as it
 // was and nothing staged is left. A list without any name is a run with nothing to do.
 // A listed file whose bytes in the app folder already are the manifest's is not
-// fetched: it counts as in place. A release refused as a whole (its signature, an older
-// serial, expiry, other files) is recorded in refused.dat, so that the client does not
-// offer it again while the site's version.inf stays the same.
-// A running program's file, or a DLL it loaded, is replaced by moving it aside (on
-// Windows it can be moved, not overwritten); a release that would replace a file that a
-// program holds open against moving stops the run before any download.
+// fetched: it counts as in place; one whose bytes are the base of a patch of the release
+// comes through the patch when that is smaller (updater/release_patches.h). A release
+// refused as a whole (its signature, an older serial, expiry, other files) is recorded in
+// refused.dat, so that the client does not offer it again while the site's version.inf
+// stays the same. A running program's file, or a DLL it loaded, is replaced by moving it
+// aside (on Windows it can be moved, not overwritten); a release that would replace a file
+// that a program holds open against moving stops the run before any download.
 class UpdateRun {
 public:
     struct Setup {
@@ -98,7 +100,8 @@ private:
     void reached(update_install::Phase phase) const;
     void refuse(QStringList reason);
     std::optional<SignedRelease> fetchSignedManifest();
-    bool stage(update_install::Staging &staging, const release_manifest::FileEntry &file, int slot);
+    bool stage(update_install::Staging &staging, const SignedRelease &release, int slot);
+    bool fetchWhole(const release_manifest::FileEntry &file, const QString &stagedPath);
     std::optional<QByteArray> fetchSmall(const QString &name, qint64 maxBytes) const;
 
     Setup setup_;
@@ -107,6 +110,7 @@ private:
     Clock clock_;
     QStringList reason_;
     bool refusedAsOlder_ = false;
+    ReleasePatches patches_;
 };
 
 } // namespace vorbix

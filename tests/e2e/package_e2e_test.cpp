@@ -69,6 +69,7 @@ const QStringList NeededPackages{"qt6-qpa-plugins",
                                  "libqt6webenginewidgets6",
                                  "libsodium23",
                                  "libssl3",
+                                 "libzstd1",
                                  "libc6"};
 
 const QByteArray Serial7 = "[Setting]\r\nserial=7\r\n";

@@ -6,6 +6,7 @@
 // and updater under Xvfb. After each: the release's files and serial, and no offer at the
 // next start. A player two releases behind gets every file that changed; an older release
 // served again is refused with its reason and not offered again.
+#include "common/signature.h"
 #include "tests/e2e/client_e2e.h"
 #include "tests/support/test_http_server.h"
 
@@ -133,6 +134,22 @@ protected:
         EXPECT_TRUE(waitFor([&] { return !runs(appFile("Vorbix")); }));
     }
 
+    // Where the update folder holds the patch from base to result.
+    static QByteArray patchOf(const QByteArray &base, const QByteArray &result) {
+        return "release-history/patches/" + signature::toHex(signature::sha256(base)) + '-' +
+               signature::toHex(signature::sha256(result)) + ".zst";
+    }
+    // The bytes a player of base fetches for result: its patch where the update folder holds
+    // a smaller one, else the whole file.
+    qint64 downloadOf(const QByteArray &base, const QByteArray &result) const {
+        const QFileInfo patch(siteRoot + "/serverstatus/update/" + patchOf(base, result));
+        return patch.exists() && patch.size() < result.size() ? patch.size() : result.size();
+    }
+    // Requests for a file, whole or through its patch from base.
+    int fetchesOf(const QByteArray &name, const QByteArray &base, const QByteArray &result) const {
+        return http.hits(UpdateFolder + name) + http.hits(UpdateFolder + patchOf(base, result));
+    }
+
     // Requests for each file of the update folder so far.
     std::map<QString, int> hitsOf(const QStringList &names) const {
         std::map<QString, int> hits;
@@ -170,7 +187,12 @@ TEST_F(ReleaseRun, ThreeReleasesOneAfterAnother) {
         SCOPED_TRACE(version.toStdString());
         const QString folder = makeRelease(n, changed);
         publish(folder, version);
-        const auto before = hitsOf(unchanged + QStringList{"Vorbix"});
+        const auto before = hitsOf(unchanged);
+        const QByteArray clientBefore = readFile(appFile("Vorbix"));
+        const QByteArray clientAfter = readFile(folder + "/Vorbix");
+        const QByteArray clientPatch = UpdateFolder + patchOf(clientBefore, clientAfter);
+        const int clientFetches = fetchesOf("Vorbix", clientBefore, clientAfter);
+        const int clientPatchHits = http.hits(clientPatch);
 
         ASSERT_NO_FATAL_FAILURE(updateThroughTheClient("release_run_e2e_" + version));
         expectNoOfferFrom(version);
@@ -178,10 +200,14 @@ TEST_F(ReleaseRun, ThreeReleasesOneAfterAnother) {
         expectFilesOf(folder, app);
         EXPECT_EQ(readFile(appFile("release.dat")),
                   "[Setting]\r\nserial=" + QByteArray::number(n) + "\r\n");
-        const auto after = hitsOf(unchanged + QStringList{"Vorbix"});
+        const auto after = hitsOf(unchanged);
         for (const QString &name : unchanged)
             EXPECT_EQ(after.at(name), before.at(name)) << name.toStdString() << " is in place";
-        EXPECT_EQ(after.at("Vorbix"), before.at("Vorbix") + 1);
+        EXPECT_EQ(fetchesOf("Vorbix", clientBefore, clientAfter), clientFetches + 1)
+            << "the client comes once";
+        // The first release has no earlier one on the site to patch from.
+        EXPECT_EQ(http.hits(clientPatch), clientPatchHits + (n == 1 ? 0 : 1))
+            << "the client comes through its patch from the release before";
 
         if (n == 1) { // a player who then skips two releases
             behind = dir.filePath("behind");
@@ -200,18 +226,34 @@ TEST_F(ReleaseRun, ThreeReleasesOneAfterAnother) {
     EXPECT_TRUE(verified.startsWith("verified " VORBIX_LATER_VERSION_3
                                     " (serial 3): 12 files signed with the key of "))
         << verified.toStdString();
-    EXPECT_TRUE(verified.contains("\na player of serial 1 (" VORBIX_LATER_VERSION_1
-                                  ") downloads 4 files, "))
-        << verified.toStdString();
+    const auto release = [this](int n, const QString &name) {
+        return readFile(dir.filePath(QStringLiteral("release-%1/").arg(n) + name));
+    };
+    const QByteArray client1 = release(1, "Vorbix"), client2 = release(2, "Vorbix"),
+                     client3 = release(3, "Vorbix"), press1 = release(1, "press.wav"),
+                     tada1 = release(1, "tada.wav");
+    const auto shown = [&](const QByteArray &name, const QByteArray &base,
+                           const QByteArray &result) {
+        return name + (downloadOf(base, result) < result.size() ? " (patch)" : "");
+    };
+    const QByteArray readme = "readme-1.8.6.txt";
     EXPECT_TRUE(verified.endsWith(
-        " bytes: Vorbix, press.wav, readme-1.8.6.txt, tada.wav\n"
-        "a player of serial 2 (" VORBIX_LATER_VERSION_2 ") downloads 3 files, " +
-        QByteArray::number(readFile(dir.filePath("release-3/Vorbix")).size() + 13 + tada3.size()) +
-        " bytes: Vorbix, readme-1.8.6.txt, tada.wav"))
+        "\na player of serial 1 (" VORBIX_LATER_VERSION_1 ") downloads 4 files, " +
+        QByteArray::number(downloadOf(client1, client3) + downloadOf(press1, press2) + 13 +
+                           downloadOf(tada1, tada3)) +
+        " bytes: " + shown("Vorbix", client1, client3) + ", " + shown("press.wav", press1, press2) +
+        ", " + readme + ", " + shown("tada.wav", tada1, tada3) +
+        "\na player of serial 2 (" VORBIX_LATER_VERSION_2 ") downloads 3 files, " +
+        QByteArray::number(downloadOf(client2, client3) + 13 + downloadOf(tada1, tada3)) +
+        " bytes: " + shown("Vorbix", client2, client3) + ", " + readme + ", " +
+        shown("tada.wav", tada1, tada3)))
         << verified.toStdString();
+    EXPECT_TRUE(verified.contains("(patch)")) << "the rebuilt client at least has a patch";
     writeFile(behind + "/update.dat", "[Setting]\r\nready=true\r\n");
     writeFile(behind + "/version.inf", readFile(siteRoot + "/serverstatus/update/version.inf"));
-    const auto before = hitsOf({"press.wav", "tada.wav", "click.wav"});
+    const auto before = hitsOf({"click.wav"});
+    const int pressFetches = fetchesOf("press.wav", press1, press2);
+    const int tadaFetches = fetchesOf("tada.wav", tada1, tada3);
     QProcess behindUpdater;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("QT_QPA_PLATFORM");
@@ -222,9 +264,9 @@ TEST_F(ReleaseRun, ThreeReleasesOneAfterAnother) {
     stopProcess(behindUpdater);
     expectFilesOf(dir.filePath("release-3"), behind);
     EXPECT_EQ(readFile(behind + "/release.dat"), "[Setting]\r\nserial=3\r\n");
-    const auto after = hitsOf({"press.wav", "tada.wav", "click.wav"});
-    EXPECT_EQ(after.at("press.wav"), before.at("press.wav") + 1) << "changed in release 2";
-    EXPECT_EQ(after.at("tada.wav"), before.at("tada.wav") + 1) << "changed in release 3";
+    const auto after = hitsOf({"click.wav"});
+    EXPECT_EQ(fetchesOf("press.wav", press1, press2), pressFetches + 1) << "changed in release 2";
+    EXPECT_EQ(fetchesOf("tada.wav", tada1, tada3), tadaFetches + 1) << "changed in release 3";
     EXPECT_EQ(after.at("click.wav"), before.at("click.wav"));
 
     // Release 2 served again (a stale mirror): offered once, refused as older with the

@@ -307,6 +307,171 @@ TEST_F(Release, VerifyChecksThePublishedFolderAndTellsWhatEachPlayerDownloads) {
     }
 }
 
+// A cue of the release, with one line of it that a release changes.
+QByteArray cue(const QByteArray &line) {
+    QByteArray bytes(200000, 'c');
+    bytes.replace(100000, line.size(), line);
+    return bytes;
+}
+
+// zstd's own command line gives the result from the base and a published patch.
+QByteArray unpatched(const QString &folder, const QByteArray &base, const QString &patch) {
+    QFile baseFile(folder + "/base");
+    baseFile.open(QIODevice::WriteOnly);
+    baseFile.write(base);
+    baseFile.close();
+    QProcess zstd;
+    zstd.start("zstd", {"-q", "-d", "-c", "--patch-from=" + baseFile.fileName(), patch});
+    EXPECT_TRUE(zstd.waitForFinished(30000));
+    return zstd.readAllStandardOutput();
+}
+
+// Each changed file gets a patch from the same file of every earlier release whose bytes
+// were kept, in a list signed beside the manifest and bound to it; verify applies each
+// patch to its base and tells what a player of each earlier release downloads.
+TEST_F(Release, PublishMakesPatchesFromEarlierReleasesThatVerifyChecks) {
+    const QString siteIni = dir.filePath("site.ini");
+    ASSERT_EQ(release({"pubkey", keyFile, "--site-ini", siteIni}).exitCode, 0);
+    test::writeFakeClient(from, "1.8.4");
+    const QByteArray cues[] = {cue("cue17=sounds/one.wav"), cue("cue17=sounds/two.wav"),
+                               cue("cue17=sounds/three.wav")};
+    const auto patchName = [](const QByteArray &base, const QByteArray &result) {
+        return "release-history/patches/" + signature::toHex(signature::sha256(base)) + '-' +
+               signature::toHex(signature::sha256(result)) + ".zst";
+    };
+    QByteArray made[3];
+    qint64 firstPatchSize = -1; // of the patch from serial 1 to serial 2, once it is made
+    for (int serial = 1; serial <= 3; ++serial) {
+        writeFile(from + "/tada.wav", cues[serial - 1]);
+        const ToolRun published = release(publishArgs());
+        ASSERT_EQ(published.exitCode, 0) << published.err.toStdString();
+        made[serial - 1] = published.out;
+        if (serial == 2)
+            firstPatchSize = QFileInfo(to + '/' + patchName(cues[0], cues[1])).size();
+    }
+    const QString fromFirst = to + '/' + patchName(cues[0], cues[2]);
+    const QString fromSecond = to + '/' + patchName(cues[1], cues[2]);
+    const QByteArray fromFirstSize = QByteArray::number(QFileInfo(fromFirst).size());
+    const QByteArray fromSecondSize = QByteArray::number(QFileInfo(fromSecond).size());
+    EXPECT_EQ(made[0], "published 1.8.4 (serial 1): 2 files into " + to.toUtf8() + "\n")
+        << "nothing to patch from";
+    EXPECT_EQ(made[1], "published 1.8.4 (serial 2): 2 files into " + to.toUtf8() +
+                           "\nmade 1 patches from earlier releases, " +
+                           QByteArray::number(firstPatchSize) + " bytes\n");
+    EXPECT_FALSE(QFileInfo::exists(to + '/' + patchName(cues[0], cues[1])))
+        << "a patch that the last list does not name goes";
+    EXPECT_EQ(made[2],
+              "published 1.8.4 (serial 3): 2 files into " + to.toUtf8() +
+                  "\nmade 2 patches from earlier releases, " +
+                  QByteArray::number(fromFirstSize.toLongLong() + fromSecondSize.toLongLong()) +
+                  " bytes\n");
+    EXPECT_EQ(unpatched(dir.path(), cues[0], fromFirst), cues[2]);
+    EXPECT_EQ(unpatched(dir.path(), cues[1], fromSecond), cues[2]);
+
+    // Updaters from before patches read the manifest strictly: it holds exactly the lines
+    // they know, the patches nothing.
+    const QList<QByteArray> manifestLines = readFile(to + "/release.manifest").split('\n');
+    ASSERT_EQ(manifestLines.size(), 22);
+    EXPECT_EQ(manifestLines.mid(0, 3),
+              (QList<QByteArray>{"Vorbix release manifest 1", "version=1.8.4", "serial=3"}));
+    EXPECT_EQ(manifestLines[4],
+              "file1=- 200000 " + signature::toHex(signature::sha256(cues[2])) + " tada.wav");
+    EXPECT_EQ(manifestLines[5], "file2=N/A");
+    EXPECT_EQ(manifestLines[21], "");
+
+    // The list, signed with the release's key, names the manifest's exact bytes.
+    const QByteArray list = readFile(to + "/release-history/3.patches");
+    EXPECT_TRUE(list.startsWith(
+        "Vorbix release patches 1\nserial=3\nmanifest=" +
+        signature::toHex(signature::sha256(readFile(to + "/release.manifest"))) + "\n"));
+    const auto listSignature =
+        signature::parseSignature(readFile(to + "/release-history/3.patches.sig"));
+    ASSERT_TRUE(listSignature);
+    EXPECT_TRUE(signature::verify(list, *listSignature,
+                                  *signature::parsePublicKey(QString::fromLatin1(publicKey))));
+
+    const ToolRun verified = release({"verify", to, "--site-ini", siteIni});
+    EXPECT_EQ(verified.exitCode, 0) << verified.err.toStdString();
+    EXPECT_EQ(verified.out,
+              "verified 1.8.4 (serial 3): 2 files signed with the key of " + siteIni.toUtf8() +
+                  "\nchecked 2 patches from earlier releases, " +
+                  QByteArray::number(fromFirstSize.toLongLong() + fromSecondSize.toLongLong()) +
+                  " bytes\n"
+                  "a player of serial 1 (1.8.4) downloads 1 files, " +
+                  fromFirstSize + " bytes: tada.wav (patch)\n" +
+                  "a player of serial 2 (1.8.4) downloads 1 files, " + fromSecondSize +
+                  " bytes: tada.wav (patch)\n");
+
+    struct Fault {
+        const char *label;
+        QString file;
+        QByteArray bytes; // empty: the file is removed
+        QByteArray error;
+    };
+    const QString kept =
+        to + "/release-history/files/" + signature::toHex(signature::sha256(cues[0]));
+    const std::vector<Fault> faults{
+        {"a patch changed", fromFirst, "not a patch",
+         "vorbix_release: " + patchName(cues[0], cues[2]) +
+             " is not the patch that the list names\n"},
+        {"a base gone",
+         kept,
+         {},
+         "vorbix_release: " + patchName(cues[0], cues[2]) + ": its base is not kept in " +
+             to.toUtf8() + "/release-history/files\n"},
+        {"the list changed", to + "/release-history/3.patches", list + "patch=1",
+         "vorbix_release: release-history/3.patches is not signed with the key of the manifest\n"}};
+    for (const Fault &fault : faults) {
+        SCOPED_TRACE(fault.label);
+        const QByteArray before = readFile(fault.file);
+        if (fault.bytes.isEmpty())
+            QFile::remove(fault.file);
+        else
+            writeFile(fault.file, fault.bytes);
+        const ToolRun failed = release({"verify", to, "--site-ini", siteIni});
+        EXPECT_EQ(failed.exitCode, 1);
+        EXPECT_EQ(failed.err, fault.error);
+        writeFile(fault.file, before);
+    }
+}
+
+// Patches come from the last five releases before the new one; the update folder keeps the
+// files they start from and those the next release patches from, and nothing older.
+TEST_F(Release, PatchesComeFromTheLastFiveReleases) {
+    const QString siteIni = dir.filePath("site.ini");
+    ASSERT_EQ(release({"pubkey", keyFile, "--site-ini", siteIni}).exitCode, 0);
+    test::writeFakeClient(from, "1.8.4");
+    std::vector<QByteArray> cues;
+    for (int serial = 1; serial <= 7; ++serial) {
+        cues.push_back(cue("cue17=sounds/" + QByteArray::number(serial) + ".wav"));
+        writeFile(from + "/tada.wav", cues.back());
+        ASSERT_EQ(release(publishArgs()).exitCode, 0);
+    }
+    const auto hexOf = [](const QByteArray &bytes) {
+        return QString::fromLatin1(signature::toHex(signature::sha256(bytes)));
+    };
+    QStringList patches;
+    for (int serial = 2; serial <= 6; ++serial)
+        patches << hexOf(cues[serial - 1]) + '-' + hexOf(cues[6]) + ".zst";
+    patches.sort();
+    EXPECT_EQ(QDir(to + "/release-history/patches").entryList(QDir::Files), patches);
+    QStringList kept{hexOf(readFile(from + "/Vorbix"))};
+    for (int serial = 2; serial <= 7; ++serial)
+        kept << hexOf(cues[serial - 1]);
+    kept.sort();
+    EXPECT_EQ(QDir(to + "/release-history/files").entryList(QDir::Files), kept);
+
+    const ToolRun verified = release({"verify", to, "--site-ini", siteIni});
+    EXPECT_EQ(verified.exitCode, 0) << verified.err.toStdString();
+    EXPECT_TRUE(verified.out.contains("\na player of serial 1 (1.8.4) downloads 1 files, 200000 "
+                                      "bytes: tada.wav\n"))
+        << "no patch from a release six back: " << verified.out.toStdString();
+    EXPECT_TRUE(verified.out.contains("\na player of serial 2 (1.8.4) downloads 1 files, "))
+        << verified.out.toStdString();
+    EXPECT_TRUE(verified.out.contains(" bytes: tada.wav (patch)\na player of serial 3 "))
+        << verified.out.toStdString();
+}
+
 TEST_F(Release, HelpPrintsTheUsage) {
     const ToolRun help = release({"--help"});
     EXPECT_EQ(help.exitCode, 0);

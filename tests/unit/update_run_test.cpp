@@ -1087,5 +1087,147 @@ TEST_F(UpdateSite, RotatedKeyRefusesReleasesOfTheOldOne) {
     EXPECT_EQ(filesBelow(app).at("release.dat"), "[Setting]\r\nserial=3\r\n");
 }
 
+// --- patches: a file comes through its patch when the file in place is its base -----------
+
+// The cue a player has, and the release's, with one line of it changed.
+const QByteArray CueV3 = BigCue;
+QByteArray changedCue(char mark) {
+    QByteArray cue = BigCue;
+    cue.replace(1000000, 22, QByteArray("cue17=sounds/tada.wav") + mark);
+    return cue;
+}
+const QByteArray CueV4 = changedCue('\n');
+const PublishedRelease CueRelease{.files = {{0, {"tada.wav", CueV4}}}};
+
+enum class PatchFault {
+    None,
+    BaseDiffers,   // the player's file is not the patch's base
+    NoList,        // the site has no patch list
+    OtherKey,      // the list is signed with another key
+    OtherManifest, // the list is bound to another release's manifest
+    PatchMissing,  // the patch cannot be fetched
+    PatchCorrupt,  // the patch's bytes are not the listed ones
+    WrongResult,   // the listed patch gives other bytes than the manifest lists
+    NotSmaller,    // the patch is listed no smaller than the file
+};
+
+struct PatchCase {
+    const char *label;
+    PatchFault fault;
+    int patchHits; // requests for the patch
+    int fileHits;  // requests for the whole file
+};
+
+class PatchedUpdate : public UpdateSite, public ::testing::WithParamInterface<PatchCase> {};
+
+QByteArray patchOf(const QByteArray &base, const QByteArray &result) {
+    return test::zstdPatch(base, result);
+}
+
+// Whatever is wrong with a patch, the file comes whole: the run succeeds with the
+// release's bytes and the log is that of any run.
+TEST_P(PatchedUpdate, TakesThePatchOrTheWholeFile) {
+    const PatchCase &c = GetParam();
+    installOld();
+    writeFile(app + "tada.wav", c.fault == PatchFault::BaseDiffers ? changedCue('!') : CueV3);
+    publish(CueRelease);
+    test::PublishedPatch patch{CueV3, CueV4, patchOf(CueV3, CueV4)};
+    if (c.fault == PatchFault::WrongResult)
+        patch.bytes = patchOf(CueV3, changedCue('?'));
+    if (c.fault == PatchFault::NotSmaller)
+        patch.listedSize = CueV4.size();
+    PublishedRelease listedFor = CueRelease;
+    if (c.fault == PatchFault::OtherManifest)
+        listedFor.version = "1.8.5";
+    const signature::SigningKey otherKey = signature::SigningKey::generate();
+    if (c.fault != PatchFault::NoList)
+        test::servePatches(server, UpdateFolder, listedFor, {patch},
+                           c.fault == PatchFault::OtherKey ? otherKey : key);
+    const QByteArray patchUrl = UpdateFolder + test::patchPath(patch);
+    if (c.fault == PatchFault::PatchMissing)
+        server.failWith(patchUrl, 404);
+    if (c.fault == PatchFault::PatchCorrupt)
+        server.serveBytes(patchUrl, patchOf(CueV3, changedCue('?')));
+
+    QStringList log;
+    EXPECT_TRUE(runUpdate(namesOf(CueRelease), log));
+    const QString date = QLocale::system().toString(Now.date(), QLocale::ShortFormat);
+    EXPECT_EQ(log, QStringList({date + ": Update started", "tada.wav downloading",
+                                "tada.wav downloaded", date + ": Update sucessful"}));
+    EXPECT_EQ(server.hits(patchUrl), c.patchHits);
+    EXPECT_EQ(server.hits(UpdateFolder + "tada.wav"), c.fileHits);
+    EXPECT_EQ(filesBelow(app).at("tada.wav"), CueV4);
+    EXPECT_FALSE(QFileInfo::exists(app + ".vorbix-staging"));
+    EXPECT_EQ(filesBelow(temp), (std::map<QString, QByteArray>{}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PatchedUpdate,
+    ::testing::Values(PatchCase{"patch", PatchFault::None, 1, 0},
+                      PatchCase{"base_differs", PatchFault::BaseDiffers, 0, 1},
+                      PatchCase{"no_list", PatchFault::NoList, 0, 1},
+                      PatchCase{"list_of_another_key", PatchFault::OtherKey, 0, 1},
+                      PatchCase{"list_of_another_manifest", PatchFault::OtherManifest, 0, 1},
+                      PatchCase{"patch_missing", PatchFault::PatchMissing, 1, 1},
+                      PatchCase{"patch_corrupt", PatchFault::PatchCorrupt, 1, 1},
+                      PatchCase{"patch_gives_other_bytes", PatchFault::WrongResult, 1, 1},
+                      PatchCase{"patch_not_smaller", PatchFault::NotSmaller, 0, 1}),
+    [](const ::testing::TestParamInfo<PatchCase> &tested) { return tested.param.label; });
+
+// A player two releases behind has the base of the older patch: that one comes, even where
+// the patch from the other release's file of the same size is listed as smaller.
+TEST_F(UpdateSite, PlayerSeveralReleasesBehindGetsThePatchFromTheirFile) {
+    installOld();
+    const QByteArray cueV2 = changedCue('2');
+    writeFile(app + "tada.wav", cueV2);
+    publish(CueRelease);
+    const std::vector<test::PublishedPatch> patches{
+        {CueV3, CueV4, test::zstdPatch(CueV3, CueV4), 1},
+        {cueV2, CueV4, test::zstdPatch(cueV2, CueV4)}};
+    test::servePatches(server, UpdateFolder, CueRelease, patches, key);
+    QStringList log;
+    EXPECT_TRUE(runUpdate(namesOf(CueRelease), log));
+    EXPECT_EQ(server.hits(UpdateFolder + test::patchPath(patches[0])), 0);
+    EXPECT_EQ(server.hits(UpdateFolder + test::patchPath(patches[1])), 1);
+    EXPECT_EQ(server.hits(UpdateFolder + "tada.wav"), 0);
+    EXPECT_EQ(filesBelow(app).at("tada.wav"), CueV4);
+}
+
+// A patch that fails and a whole file that does not come: the slot fails as any other,
+// and the app folder is as it was, nothing staged.
+TEST_F(UpdateSite, FailedPatchAndMissingFileChangeNothing) {
+    installOld();
+    writeFile(app + "tada.wav", CueV3);
+    publish(CueRelease);
+    const test::PublishedPatch patch{CueV3, CueV4, test::zstdPatch(CueV3, CueV4)};
+    test::servePatches(server, UpdateFolder, CueRelease, {patch}, key);
+    server.serveBytes(UpdateFolder + test::patchPath(patch), patch.bytes.chopped(1));
+    server.failWith(UpdateFolder + "tada.wav", 404);
+    auto expected = filesBelow(app);
+    expected.erase("list.inf");
+    QStringList log;
+    EXPECT_FALSE(runUpdate(namesOf(CueRelease), log));
+    EXPECT_EQ(log, failedLog(namesOf(CueRelease)));
+    EXPECT_EQ(filesBelow(app), expected);
+    EXPECT_EQ(filesBelow(temp), (std::map<QString, QByteArray>{}));
+}
+
+// A file made from its patch is staged as any other: a run killed once the journal is
+// written is completed by the next start, the patched file covered by the signed manifest.
+TEST_F(KilledRunSite, FileMadeFromItsPatchIsCompletedAsAnyOther) {
+    const QByteArray base = changedCue('3');
+    writeFile(app + "tada.wav", base);
+    const test::PublishedPatch patch{base, BigCue, test::zstdPatch(base, BigCue)};
+    test::servePatches(server, UpdateFolder, ReleaseToKill, {patch}, key);
+    killAt("Journaled", 1);
+
+    update_install::completeInterruptedUpdate(app);
+
+    EXPECT_EQ(filesBelow(app), installed);
+    EXPECT_EQ(server.hits(UpdateFolder + test::patchPath(patch)), 1);
+    EXPECT_EQ(server.hits(UpdateFolder + "tada.wav"), 0);
+    EXPECT_FALSE(QFileInfo::exists(app + ".vorbix-staging"));
+}
+
 } // namespace
 } // namespace vorbix
