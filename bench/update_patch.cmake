@@ -16,7 +16,8 @@ if(changed_source STREQUAL main_source)
 endif()
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/one_line_main.cpp CONTENT "${changed_source}"
      @ONLY)
-vorbix_release_info_source(one_line_info bench_one_line_release_info 1.8.5 2)
+vorbix_later_version(one_line_version 2)
+vorbix_release_info_source(one_line_info bench_one_line_release_info ${one_line_version} 2)
 add_executable(bench_client_one_line ${CMAKE_BINARY_DIR}/generated/one_line_main.cpp
                ${one_line_info})
 target_link_libraries(bench_client_one_line PRIVATE vorbix_client)
@@ -30,9 +31,9 @@ target_link_libraries(bench_update_patch PRIVATE vorbix_updater)
 target_compile_definitions(bench_update_patch PRIVATE
     VORBIX_RELEASE_TOOL="$<TARGET_FILE:vorbix_release>"
     VORBIX_SITE_SERVER="$<TARGET_FILE:vorbix_site>"
-    VORBIX_CLIENT_BEFORE="$<TARGET_FILE:vorbix_client_1_8_4>"
-    VORBIX_CLIENT_AFTER="$<TARGET_FILE:vorbix_client_1_8_5>"
+    VORBIX_CLIENT_BEFORE="$<TARGET_FILE:vorbix_client_release_1>"
+    VORBIX_CLIENT_AFTER="$<TARGET_FILE:vorbix_client_release_2>"
     VORBIX_CLIENT_ONE_LINE="$<TARGET_FILE:bench_client_one_line>"
     VORBIX_CUE="${VORBIX_APP_DIR}/tada.wav")
-add_dependencies(bench_update_patch vorbix_release vorbix_site vorbix_client_1_8_4
-                 vorbix_client_1_8_5 bench_client_one_line vorbix_cues)
+add_dependencies(bench_update_patch vorbix_release vorbix_site vorbix_client_release_1
+                 vorbix_client_release_2 bench_client_one_line vorbix_cues)
