@@ -1,12 +1,12 @@
-// bench_update_patch [rounds=5]: a player of one release updates to the next, published
-// by vorbix_release and served by the demo site's server in another process. Three
-// releases after the first: the client rebuilt as the next release (the first later
-// version to the second, stripped as a release folder holds it), the same with one more
-// line of code in its main(), and the rebuilt client with a changed sound besides (tada.wav, its second half
-// at half volume). For each changed file: its size, our patch and the time we take to make
-// it, zstd --patch-from run by hand (its default level and -19) and the time zstd takes to
-// apply it; for the update: the bytes a player downloads with and without patches
-// (verify's figure) and the median time of the run with the patch list and without it.
+// bench_update_patch [rounds=5]: a player of one release updates to the next, published by
+// vorbix_release and served by the demo site's server in another process. Three releases after the
+// first: the client rebuilt as the next release (the first later version to the second, stripped
+// as a release folder holds it), the same with one more line of code in its main(), and the
+// rebuilt client with a changed sound besides (tada.wav, its second half at half volume). For each
+// changed file: its size, our patch and the time we take to make it, zstd --patch-from run by hand
+// (its default level and -19) and the time zstd takes to apply it; for the update: the bytes a
+// player downloads with and without patches (verify's figure) and the median time of the run with
+// the patch list and without it.
 #include "bench/update_bench.h"
 #include "common/release_patch.h"
 #include "updater/update_run.h"
