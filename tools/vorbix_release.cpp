@@ -166,6 +166,9 @@ void checkReleaseName(const QString &name) {
     for (const QString &part : name.split('/')) {
         if (part == QLatin1String("..") || part == QLatin1String("."))
             throw Misuse("unsafe file name \"" + text(name) + "\": no '.' or '..' parts");
+        if (part.endsWith('.'))
+            throw Misuse("unsafe file name \"" + text(name) +
+                         "\": no part may end in '.', which Windows drops");
     }
     if (name.section('/', 0, 0) == HistoryFolder)
         throw Misuse("file name \"" + text(name) + "\": " + text(HistoryFolder) +
@@ -201,11 +204,13 @@ void copyMode(const QString &source, const QString &target) {
 }
 
 QStringList releaseNames(const QString &from) {
-    const QDir root(from);
+    // Absolute: names relative to a relative folder would keep the folder's own path.
+    const QDir root(QFileInfo(from).absoluteFilePath());
     if (!root.exists())
         throw Misuse("no such folder: " + text(from));
     QStringList names, leftOut;
-    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+    QDirIterator it(root.path(),
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo entry(it.next());
@@ -366,6 +371,46 @@ QString historyFile(quint64 serial) {
     return HistoryFolder + QStringLiteral("/%1.manifest").arg(serial);
 }
 
+QByteArray readWhole(const QString &path, qint64 maxBytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure("cannot read " + text(path));
+    return file.read(maxBytes + 1);
+}
+
+// Every release published into the update folder that its release-history/ keeps, by
+// serial.
+std::map<quint64, release_manifest::Manifest> publishedReleases(const QDir &folder) {
+    std::map<quint64, release_manifest::Manifest> published;
+    for (const QFileInfo &entry :
+         QDir(folder.filePath(HistoryFolder)).entryInfoList({"*.manifest"}, QDir::Files)) {
+        const auto old = release_manifest::parse(
+            readWhole(entry.filePath(), release_manifest::ManifestMaxBytes));
+        if (old)
+            published[old->serial] = *old;
+    }
+    return published;
+}
+
+// A player's client offers a release only when its version differs from its own: one
+// published with the version of an earlier release is never offered to the players of
+// that one (the version bump forgotten).
+std::optional<quint64>
+serialWithVersion(const std::map<quint64, release_manifest::Manifest> &earlier,
+                  const QString &version) {
+    for (const auto &[serial, release] : earlier)
+        if (release.version == version)
+            return serial;
+    return std::nullopt;
+}
+
+std::string sameVersionProblem(const QString &version, quint64 serial) {
+    return "version " + text(version) + " was published already, as serial " +
+           std::to_string(serial) +
+           ": the players of that release would never be offered this one; raise "
+           "project(VERSION) in CMakeLists.txt and build again";
+}
+
 void publish(const QStringList &args) {
     PublishOptions options = parsePublishOptions(args);
     const auto key = readSecretKey(options.key);
@@ -387,6 +432,8 @@ void publish(const QStringList &args) {
 
     const QDir to(options.to);
     const quint64 serial = releaseSerial(options, to);
+    if (const auto earlier = serialWithVersion(publishedReleases(to), options.version))
+        throw Misuse(sameVersionProblem(options.version, *earlier));
     if (!to.mkpath(QStringLiteral(".")))
         throw Failure("cannot create " + text(options.to));
 
@@ -425,13 +472,6 @@ void publish(const QStringList &args) {
                            {"serial", QString::number(serial)}}));
     printLine(stdout, "published " + text(options.version) + " (serial " + std::to_string(serial) +
                           "): " + std::to_string(names.size()) + " files into " + text(options.to));
-}
-
-QByteArray readWhole(const QString &path, qint64 maxBytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Failure("cannot read " + text(path));
-    return file.read(maxBytes + 1);
 }
 
 // The manifest of the update folder, its signature checked with the key players trust.
@@ -510,17 +550,13 @@ void verify(const QStringList &args) {
     const QDir folder(args[0]);
     const auto manifest = signedManifest(folder, args[2]);
     const int files = checkPublishedFiles(folder, manifest);
+    std::map<quint64, release_manifest::Manifest> earlier = publishedReleases(folder);
+    earlier.erase(earlier.lower_bound(manifest.serial), earlier.end());
+    if (const auto same = serialWithVersion(earlier, manifest.version))
+        throw Failure(sameVersionProblem(manifest.version, *same));
     printLine(stdout, "verified " + text(manifest.version) + " (serial " +
                           std::to_string(manifest.serial) + "): " + std::to_string(files) +
                           " files signed with the key of " + text(args[2]));
-    std::map<quint64, release_manifest::Manifest> earlier;
-    for (const QFileInfo &entry :
-         QDir(folder.filePath(HistoryFolder)).entryInfoList({"*.manifest"}, QDir::Files)) {
-        const auto old = release_manifest::parse(
-            readWhole(entry.filePath(), release_manifest::ManifestMaxBytes));
-        if (old && old->serial < manifest.serial)
-            earlier[old->serial] = *old;
-    }
     for (const auto &[serial, old] : earlier)
         printDownloads(old, manifest);
 }

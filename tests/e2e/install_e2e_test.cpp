@@ -309,15 +309,15 @@ TEST_F(InstallEndToEnd, TheArchiveInstallsWithoutCMakeAndTheUninstallKeepsThePla
               QStringList{"bin"});
 }
 
-// Installed from the archive of release 7, the app folder refuses a signed release 6 from
-// its first update on, and takes release 8.
+// Installed from the archive of release 7, the app folder refuses a signed release 6
+// (1.8.5, left on a mirror) from its first update on, and takes release 8 (1.8.4).
 TEST_F(InstallEndToEnd,
        TheInstalledClientRefusesAnOlderReleaseUpdatesItselfAndUninstallKeepsThePlayersFiles) {
     ASSERT_NO_FATAL_FAILURE(archiveInstall());
     const QByteArray installedCue = readFile(app + "/press.wav");
     CommunitySite community(dir.filePath("community"), archive->key);
     ASSERT_NE(community.NewCue, installedCue);
-    community.publish("6");
+    community.publish("6", "1.8.5");
     community.serveTo(app);
     writeFile(app + "/data.dat", PlayersSettings);
     writeFile(app + "/lng.dat", PlayersLanguage);

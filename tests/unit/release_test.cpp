@@ -25,8 +25,9 @@ struct ToolRun {
     QByteArray err;
 };
 
-ToolRun release(const QStringList &args) {
+ToolRun release(const QStringList &args, const QString &workingFolder = QString()) {
     QProcess process;
+    process.setWorkingDirectory(workingFolder);
     process.start(QStringLiteral(VORBIX_APP_DIR "/vorbix_release"), args);
     EXPECT_TRUE(process.waitForFinished(30000));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -57,9 +58,14 @@ protected:
         publicKey = made.out.trimmed();
     }
 
-    QStringList publishArgs() const {
-        return {"publish", "--key",      keyFile,  "--version", "1.8.4", "--new1", "Nove zvuky",
+    QStringList publishArgs(const QString &version = "1.8.4") const {
+        return {"publish", "--key",      keyFile,  "--version", version, "--new1", "Nove zvuky",
                 "--new2",  "New sounds", "--from", from,        "--to",  to};
+    }
+    // The release folder's client says the version, as a release build's does.
+    QStringList publishArgsOf(const QByteArray &version) const {
+        test::writeFakeClient(from, version);
+        return publishArgs(QString::fromLatin1(version));
     }
 
     QTemporaryDir dir;
@@ -196,30 +202,46 @@ TEST_F(Release, VersionComesFromTheClientOfTheReleaseFolder) {
     EXPECT_EQ(readFile(to + "/release.manifest"), before);
 }
 
+// Folders given relative to where the tool runs, as the release steps give them.
+TEST_F(Release, RelativeFoldersAreTheWorkingFolders) {
+    test::writeFakeClient(from, "1.8.4");
+    writeFile(from + "/sounds/tada.wav", "tada");
+
+    const ToolRun published = release({"publish", "--key", keyFile, "--new1", "a", "--new2", "b",
+                                       "--from", "from", "--to", "site/update"},
+                                      dir.path());
+    ASSERT_EQ(published.exitCode, 0) << published.err.toStdString();
+    EXPECT_EQ(published.out, "published 1.8.4 (serial 1): 2 files into site/update\n");
+    const auto list = update_files::readFileList(dir.filePath("site/update/list.inf"));
+    EXPECT_EQ(list.names[0], "Vorbix");
+    EXPECT_EQ(list.names[1], "sounds/tada.wav");
+    EXPECT_EQ(readFile(dir.filePath("site/update/sounds/tada.wav")), "tada");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("site/update/from")));
+}
+
 // verify: the published folder as a player's updater checks it, then what a player of
 // each earlier release downloads; a folder that is not as signed fails with the reason.
 TEST_F(Release, VerifyChecksThePublishedFolderAndTellsWhatEachPlayerDownloads) {
     const QString siteIni = dir.filePath("site.ini");
     ASSERT_EQ(release({"pubkey", keyFile, "--site-ini", siteIni}).exitCode, 0);
-    test::writeFakeClient(from, "1.8.4");
     writeFile(from + "/readme.txt", "one");
     writeFile(from + "/tada.wav", "tada");
-    ASSERT_EQ(release(publishArgs()).exitCode, 0);
+    ASSERT_EQ(release(publishArgsOf("1.8.4")).exitCode, 0);
     writeFile(from + "/readme.txt", "two");
-    ASSERT_EQ(release(publishArgs()).exitCode, 0);
+    ASSERT_EQ(release(publishArgsOf("1.8.5")).exitCode, 0);
     writeFile(from + "/readme.txt", "three!");
     writeFile(from + "/new.txt", "new");
-    ASSERT_EQ(release(publishArgs()).exitCode, 0);
+    ASSERT_EQ(release(publishArgsOf("1.8.6")).exitCode, 0);
 
     const ToolRun verified = release({"verify", to, "--site-ini", siteIni});
     EXPECT_EQ(verified.exitCode, 0) << verified.err.toStdString();
-    EXPECT_EQ(verified.out, "verified 1.8.4 (serial 3): 4 files signed with the key of " +
+    EXPECT_EQ(verified.out, "verified 1.8.6 (serial 3): 4 files signed with the key of " +
                                 siteIni.toUtf8() +
                                 "\n"
-                                "a player of serial 1 (1.8.4) downloads 2 files, 9 bytes: new.txt, "
-                                "readme.txt\n"
-                                "a player of serial 2 (1.8.4) downloads 2 files, 9 bytes: new.txt, "
-                                "readme.txt\n");
+                                "a player of serial 1 (1.8.4) downloads 3 files, 30 bytes: "
+                                "Vorbix, new.txt, readme.txt\n"
+                                "a player of serial 2 (1.8.5) downloads 3 files, 30 bytes: "
+                                "Vorbix, new.txt, readme.txt\n");
 
     struct Fault {
         const char *label;
@@ -256,18 +278,17 @@ TEST_F(Release, HelpPrintsTheUsage) {
 // Without --serial each release takes the published serial + 1; a given one must be
 // higher; an expiry goes into the manifest as given.
 TEST_F(Release, SerialOnlyGrows) {
-    test::writeFakeClient(from, "1.8.4");
     const auto serialLine = [this] {
         return readFile(to + "/release.manifest").split('\n').value(2);
     };
-    ASSERT_EQ(release(publishArgs()).exitCode, 0);
+    ASSERT_EQ(release(publishArgsOf("1.8.4")).exitCode, 0);
     EXPECT_EQ(serialLine(), "serial=1");
-    ASSERT_EQ(release(publishArgs()).exitCode, 0);
+    ASSERT_EQ(release(publishArgsOf("1.8.5")).exitCode, 0);
     EXPECT_EQ(serialLine(), "serial=2");
-    ASSERT_EQ(release(publishArgs() << "--serial"
-                                    << "40"
-                                    << "--expires"
-                                    << "2099-12-31T23:00:00Z")
+    ASSERT_EQ(release(publishArgsOf("1.8.6") << "--serial"
+                                             << "40"
+                                             << "--expires"
+                                             << "2099-12-31T23:00:00Z")
                   .exitCode,
               0);
     EXPECT_EQ(serialLine(), "serial=40");
@@ -276,13 +297,50 @@ TEST_F(Release, SerialOnlyGrows) {
 
     const QByteArray before = readFile(to + "/release.manifest");
     for (const char *serial : {"40", "39", "0", "-41", "41x", "041"}) {
-        const ToolRun refused = release(publishArgs() << "--serial" << serial);
+        const ToolRun refused = release(publishArgsOf("1.8.7") << "--serial" << serial);
         EXPECT_EQ(refused.exitCode, 2) << serial;
         EXPECT_TRUE(refused.err.contains("--serial")) << refused.err.toStdString();
     }
     EXPECT_EQ(readFile(to + "/release.manifest"), before);
-    ASSERT_EQ(release(publishArgs()).exitCode, 0);
+    ASSERT_EQ(release(publishArgsOf("1.8.7")).exitCode, 0);
     EXPECT_EQ(serialLine(), "serial=41");
+}
+
+// A player's client offers a release only when its version differs from its own: a release
+// with the version of any earlier one (the version bump forgotten, or an older version
+// built again) would never reach that one's players. publish refuses it, and verify says
+// so of an update folder that holds one.
+TEST_F(Release, AVersionIsPublishedOnce) {
+    const QString siteIni = dir.filePath("site.ini");
+    ASSERT_EQ(release({"pubkey", keyFile, "--site-ini", siteIni}).exitCode, 0);
+    ASSERT_EQ(release(publishArgsOf("1.8.4")).exitCode, 0);
+    ASSERT_EQ(release(publishArgsOf("1.8.5")).exitCode, 0);
+    const QByteArray published = readFile(to + "/release.manifest");
+
+    for (const QByteArray &version : {QByteArray("1.8.5"), QByteArray("1.8.4")}) {
+        const ToolRun again = release(publishArgsOf(version));
+        EXPECT_EQ(again.exitCode, 2);
+        EXPECT_EQ(again.out, "");
+        const QByteArray serial = version == "1.8.4" ? "1" : "2";
+        EXPECT_EQ(again.err, "vorbix_release: version " + version +
+                                 " was published already, as serial " + serial +
+                                 ": the players of that release would never be offered this "
+                                 "one; raise project(VERSION) in CMakeLists.txt and build "
+                                 "again\n");
+        EXPECT_EQ(readFile(to + "/release.manifest"), published);
+    }
+
+    // Such a folder, as an earlier tool left it: release 3 of version 1.8.4 over release 1.
+    const QString kept = to + "/release-history/1.manifest";
+    writeFile(kept, readFile(kept).replace("version=1.8.4", "version=1.8.6"));
+    ASSERT_EQ(release(publishArgsOf("1.8.4")).exitCode, 0);
+    writeFile(kept, readFile(kept).replace("version=1.8.6", "version=1.8.4"));
+    const ToolRun verified = release({"verify", to, "--site-ini", siteIni});
+    EXPECT_EQ(verified.exitCode, 1);
+    EXPECT_EQ(verified.out, "");
+    EXPECT_EQ(verified.err, "vorbix_release: version 1.8.4 was published already, as serial 1: "
+                            "the players of that release would never be offered this one; "
+                            "raise project(VERSION) in CMakeLists.txt and build again\n");
 }
 
 struct MisuseCase {
