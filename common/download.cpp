@@ -212,12 +212,20 @@ public:
         stall_.start();
         if (limits_.minBytesPerSecond > 0)
             pace_.start(limits_.grace);
+        if (limits_.budget) {
+            budget_.setSingleShot(true);
+            QObject::connect(&budget_, &QTimer::timeout, &reply_, [this] { fail(); });
+            budget_.start(limits_.budget->left());
+        }
         if (!reply_.isFinished()) {
             const std::unique_ptr<QObject> held = inputHold() ? inputHold()() : nullptr;
             loop_.exec();
         }
         stall_.stop();
         pace_.stop();
+        budget_.stop();
+        if (limits_.budget)
+            limits_.budget->spend(std::chrono::milliseconds(started_.elapsed()));
         // A loop left early (the program quits) is no finished transfer.
         return reply_.isFinished() && !failed_ && reply_.error() == QNetworkReply::NoError &&
                isSuccess(reply_) && drain() && complete();
@@ -291,6 +299,7 @@ private:
     QEventLoop loop_;
     QTimer stall_;
     QTimer pace_;
+    QTimer budget_;
     qint64 done_ = 0;
     bool failed_ = false;
 };
@@ -302,6 +311,8 @@ bool isFetchable(const QUrl &url) {
 
 bool transfer(const QNetworkRequest &request, QIODevice &device, const DownloadLimits &limits,
               const DownloadProgress &progress, const DownloadSink &stored) {
+    if (limits.budget && limits.budget->spent())
+        return false;
     const std::unique_ptr<QNetworkReply> reply(threadNetwork().get(request));
     reply->setReadBufferSize(ReadBufferBytes);
     return Transfer(*reply, device, limits, progress, stored).run();
@@ -374,20 +385,29 @@ QNetworkRequest UrlDownloader::requestFor(const QUrl &url) const {
     return request;
 }
 
+namespace {
+bool downloadToAppFolder(const QString &url, const QString &name, const DownloadLimits &limits) {
+    try {
+        const QString target = AppFolder::file(name);
+        QFile::remove(target); // outcome ignored: a file that stays is simply overwritten
+        return UrlDownloader(limits).fetch(QUrl(url), target);
+    } catch (...) {
+        return false;
+    }
+}
+} // namespace
+
 bool DownloadToAppFolder(const QString &url, const QString &name) {
     return DownloadToAppFolder(url, name, DownloadLimits::DefaultStall);
 }
 
 bool DownloadToAppFolder(const QString &url, const QString &name,
                          std::chrono::milliseconds stallLimit) {
-    try {
-        const QString target = AppFolder::file(name);
-        QFile::remove(target); // outcome ignored: a file that stays is simply overwritten
-        return UrlDownloader({.maxBytes = SmallFileMaxBytes, .stall = stallLimit})
-            .fetch(QUrl(url), target);
-    } catch (...) {
-        return false;
-    }
+    return downloadToAppFolder(url, name, {.maxBytes = SmallFileMaxBytes, .stall = stallLimit});
+}
+
+bool DownloadToAppFolder(const QString &url, const QString &name, DownloadBudget *budget) {
+    return downloadToAppFolder(url, name, {.maxBytes = SmallFileMaxBytes, .budget = budget});
 }
 
 void setInputHoldDuringDownloads(InputHoldFactory factory) {

@@ -2,6 +2,7 @@
 
 #include "common/download.h"
 #include "common/update_files.h"
+#include "tests/support/silent_server.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -360,6 +361,28 @@ TEST_F(DownloadTest, TrickleEndsAtItsPaceButAFastBodyDoesNot) {
     site.clearFault("/file.bin");
     EXPECT_TRUE(UrlDownloader(limits).fetch(site.url("/file.bin"), target()));
     EXPECT_EQ(readAll(target()), Payload);
+}
+
+// A site that takes connections and never answers: downloads that share a budget end when
+// it is spent, far before their own stall limit, and one that would begin after that fails
+// without asking the site. Time left lets the next one through.
+TEST_F(DownloadTest, DownloadsSharingABudgetEndWhenItIsSpent) {
+    vorbix::test::SilentServer silent;
+    vorbix::DownloadBudget budget(500ms);
+    EXPECT_FALSE(DownloadToAppFolder(silent.baseUrl() + "/first.inc", "first.inf", &budget));
+    EXPECT_TRUE(budget.spent());
+    EXPECT_FALSE(DownloadToAppFolder(silent.baseUrl() + "/second.inc", "second.inf", &budget));
+    QEventLoop settle; // a connection that was made would be seen by now
+    QTimer::singleShot(300ms, &settle, &QEventLoop::quit);
+    settle.exec();
+    EXPECT_EQ(silent.requests(), QList<QByteArray>{"GET /first.inc HTTP/1.1"});
+    EXPECT_EQ(entries(), QStringList());
+
+    site.serveBytes("/small.inc", "4711");
+    vorbix::DownloadBudget ample(30s);
+    EXPECT_TRUE(DownloadToAppFolder(site.url("/small.inc"), "small.inf", &ample));
+    EXPECT_EQ(readAll(target("small.inf")), "4711");
+    EXPECT_FALSE(ample.spent());
 }
 
 // --- error answers ---------------------------------------------------------------------
