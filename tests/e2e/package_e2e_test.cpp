@@ -252,6 +252,8 @@ TEST_F(PackageEndToEnd, NoPackageWithoutTheCommunitysKey) {
     EXPECT_NE(packed.exitCode, 0);
     EXPECT_TRUE(packed.output.simplified().contains("No package: ")) << packed.output.toStdString();
     EXPECT_TRUE(packed.output.simplified().contains("has no UpdatePublicKey"));
+    // Refused before anything is packed: no word of a packing problem after the reason.
+    EXPECT_FALSE(packed.output.contains("Problem compressing")) << packed.output.toStdString();
     EXPECT_EQ(QDir(packages).entryList({"*.deb"}), QStringList());
 }
 
