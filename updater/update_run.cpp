@@ -210,8 +210,11 @@ bool UpdateRun::installRelease(const SlotNames &names) {
         if (update_files::isVacant(name))
             continue;
         lines.say(update_log::downloading(name));
-        // An accepted manifest lists exactly this name in this slot.
-        const auto *file = release ? &*release->manifest.files[slot] : nullptr;
+        // An accepted manifest lists exactly this name in this slot; a name the updater
+        // does not install is refused before anything looks at the file it names.
+        const auto *file = release && update_files::isInstallableName(name)
+                               ? &*release->manifest.files[slot]
+                               : nullptr;
         if (file && isInPlace(*file)) {
             lines.say(update_log::downloaded(name));
         } else if (file && stage(staging, *file, slot)) {
@@ -255,8 +258,8 @@ bool UpdateRun::isInPlace(const FileEntry &file) const {
 // until the program has ended, unless the file holds the release's bytes already.
 std::optional<QString> UpdateRun::heldByRunningProgram(const Manifest &manifest) const {
     for (const auto &file : manifest.files) {
-        if (file && file_rules::isHeldByRunningProgram(setup_.appFolder + file->name) &&
-            !isInPlace(*file))
+        if (file && update_files::isInstallableName(file->name) &&
+            file_rules::isHeldByRunningProgram(setup_.appFolder + file->name) && !isInPlace(*file))
             return file->name;
     }
     return std::nullopt;
@@ -354,7 +357,7 @@ std::optional<QByteArray> UpdateRun::fetchSmall(const QString &name, qint64 maxB
 // The file waits in the staging area until its size and digest are right, with the mode
 // it will have in place.
 bool UpdateRun::stage(update_install::Staging &staging, const FileEntry &file, int slot) {
-    if (!update_files::isInstallableName(file.name) || !staging.canPlace(file.name))
+    if (!staging.canPlace(file.name))
         return false;
     QFile staged(staging.fileOf(slot));
     if (!staged.open(QIODevice::WriteOnly | QIODevice::NewOnly))
