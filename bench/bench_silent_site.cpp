@@ -3,6 +3,8 @@
 // update server error window opens, which ends the start-up's downloads, median of a few
 // starts, and the requests the site saw. The start-up's downloads share one budget
 // (StartupFetchTime), so this stays near it however many there are.
+//
+//     bench_silent_site [app folder]    another build's Vorbix, for a comparison
 
 #include "bench/client_bench.h"
 #include "tests/support/silent_server.h"
@@ -20,13 +22,12 @@ using namespace vorbix::client_bench;
 constexpr int Rounds = 3;
 constexpr qint64 GiveUpMs = 180000;
 
-QString appFolder(const QTemporaryDir &work, const QString &base) {
+QString appFolder(const QTemporaryDir &work, const QString &build, const QString &base) {
     const QString folder = work.filePath("app");
     QDir().mkpath(folder);
     for (const char *file : {"/Vorbix", "/vorbix_webengine.so"}) {
-        QFile::copy(QStringLiteral(VORBIX_APP_DIR) + file, folder + file);
-        QFile::setPermissions(folder + file,
-                              QFile::permissions(QStringLiteral(VORBIX_APP_DIR) + file));
+        QFile::copy(build + file, folder + file);
+        QFile::setPermissions(folder + file, QFile::permissions(build + file));
     }
     const QByteArray b = base.toUtf8();
     writeFile(folder + "/site.ini", "[Site]\r\nSiteBase=" + b + "\r\nSiteBaseBare=" + b +
@@ -50,20 +51,28 @@ double untilTheErrorWindow(const QString &vorbix) {
     fail("no update server error window within " + QString::number(GiveUpMs / 1000) + " s");
 }
 
-int measure() {
+int measure(const QString &build) {
     QTemporaryDir work;
     vorbix::test::SilentServer site;
-    const QString folder = appFolder(work, site.baseUrl());
+    const QString folder = appFolder(work, build, site.baseUrl());
+    const bool callers = Display::callers();
     Display display(false);
-    std::printf("bench_silent_site: Vorbix against a site that never answers, %s\n",
-                Display::callers() ? "on the caller's display" : "Xvfb");
+    std::printf("bench_silent_site: Vorbix of %s against a site that never answers, %s\n",
+                qPrintable(build), callers ? "on the caller's display" : "Xvfb");
     std::vector<double> times;
-    for (int round = 0; round < Rounds; ++round)
+    std::vector<QList<QByteArray>> asked;
+    for (int round = 0; round < Rounds; ++round) {
+        const qsizetype before = site.requests().size();
         times.push_back(untilTheErrorWindow(folder + "/Vorbix"));
+        asked.push_back(site.requests().mid(before));
+    }
     printMedian("start until the update server error window", times, "");
-    std::printf("  requests the site saw in %d starts:\n", Rounds);
-    for (const QByteArray &request : site.requests())
-        std::printf("    %s\n", request.constData());
+    for (int round = 0; round < Rounds; ++round) {
+        std::printf("  requests of start %d:", round + 1);
+        for (const QByteArray &request : asked[round])
+            std::printf(" %s", request.split(' ').value(1).constData());
+        std::printf("\n");
+    }
     return 0;
 }
 
@@ -71,8 +80,9 @@ int measure() {
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
     try {
-        return measure();
+        return measure(args.size() > 1 ? args[1] : QStringLiteral(VORBIX_APP_DIR));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "bench_silent_site: %s\n", error.what());
         return 1;

@@ -214,7 +214,11 @@ public:
             pace_.start(limits_.grace);
         if (limits_.budget) {
             budget_.setSingleShot(true);
-            QObject::connect(&budget_, &QTimer::timeout, &reply_, [this] { fail(); });
+            budget_.setTimerType(Qt::PreciseTimer);
+            QObject::connect(&budget_, &QTimer::timeout, &reply_, [this] {
+                budgetSpent_ = true;
+                fail();
+            });
             budget_.start(limits_.budget->left());
         }
         if (!reply_.isFinished()) {
@@ -224,8 +228,10 @@ public:
         stall_.stop();
         pace_.stop();
         budget_.stop();
+        // Ended by the budget: all of it is gone, whatever the clocks say.
         if (limits_.budget)
-            limits_.budget->spend(std::chrono::milliseconds(started_.elapsed()));
+            limits_.budget->spend(budgetSpent_ ? limits_.budget->left()
+                                               : std::chrono::milliseconds(started_.elapsed()));
         // A loop left early (the program quits) is no finished transfer.
         return reply_.isFinished() && !failed_ && reply_.error() == QNetworkReply::NoError &&
                isSuccess(reply_) && drain() && complete();
@@ -302,6 +308,7 @@ private:
     QTimer budget_;
     qint64 done_ = 0;
     bool failed_ = false;
+    bool budgetSpent_ = false;
 };
 
 bool isFetchable(const QUrl &url) {

@@ -249,6 +249,8 @@ TEST_F(InstallEndToEnd, NoArchiveWithoutTheCommunitysKeyAndReleaseSerial) {
         EXPECT_NE(packed.exitCode, 0);
         EXPECT_TRUE(packed.output.simplified().contains(refusal.told))
             << packed.output.toStdString();
+        // Refused before anything is packed: no word of a packing problem after the reason.
+        EXPECT_FALSE(packed.output.contains("Problem compressing")) << packed.output.toStdString();
         EXPECT_EQ(archivesIn(packages), QStringList());
     }
 }
