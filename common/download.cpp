@@ -195,7 +195,7 @@ public:
         pace_.setSingleShot(true);
         QObject::connect(&pace_, &QTimer::timeout, &reply_, [this] { checkPace(); });
         const auto progressed = [this] {
-            stall_.start();
+            restartStall();
         };
         QObject::connect(&reply_, &QNetworkReply::metaDataChanged, &stall_, [this, progressed] {
             progressed();
@@ -209,8 +209,8 @@ public:
         QObject::connect(&reply_, &QNetworkReply::redirected, &stall_, progressed);
         QObject::connect(&reply_, &QNetworkReply::readyRead, &stall_, [this] { receive(); });
         QObject::connect(&reply_, &QNetworkReply::finished, &loop_, &QEventLoop::quit);
-        stall_.start();
-        if (limits_.minBytesPerSecond > 0)
+        restartStall();
+        if (limits_.minBytesPerSecond > 0 && !leftToBudget(limits_.grace))
             pace_.start(limits_.grace);
         if (limits_.budget) {
             budget_.setSingleShot(true);
@@ -238,10 +238,21 @@ public:
     }
 
 private:
+    // A limit that a shared budget reaches first, or with it, is the budget's: ended by
+    // the budget, the download spends all that is left of it, and no later one begins.
+    bool leftToBudget(std::chrono::milliseconds limit) const {
+        return limits_.budget && limits_.budget->left() <= limit;
+    }
+
+    void restartStall() {
+        if (!leftToBudget(limits_.stall))
+            stall_.start();
+    }
+
     void receive() {
         if (failed_)
             return;
-        stall_.start();
+        restartStall();
         if (isRedirect(reply_))
             reply_.skip(reply_.bytesAvailable()); // Qt follows it and ends it by itself
         else if (!isSuccess(reply_) || !drain())

@@ -364,12 +364,22 @@ TEST_F(DownloadTest, TrickleEndsAtItsPaceButAFastBodyDoesNot) {
 }
 
 // A site that takes connections and never answers: downloads that share a budget end when
-// it is spent, far before their own stall limit, and one that would begin after that fails
-// without asking the site. Time left lets the next one through.
-TEST_F(DownloadTest, DownloadsSharingABudgetEndWhenItIsSpent) {
+// it is spent, and one that would begin after that fails without asking the site, also
+// where the download's own stall or pace limit comes with the budget's end. Time left lets
+// the next one through.
+struct BudgetCase {
+    const char *name;
+    vorbix::DownloadLimits limits; // the budget is the test's
+};
+
+class SharedBudget : public DownloadTest, public ::testing::WithParamInterface<BudgetCase> {};
+
+TEST_P(SharedBudget, DownloadsSharingItEndWhenItIsSpent) {
     vorbix::test::SilentServer silent;
     vorbix::DownloadBudget budget(500ms);
-    EXPECT_FALSE(DownloadToAppFolder(silent.baseUrl() + "/first.inc", "first.inf", &budget));
+    vorbix::DownloadLimits limits = GetParam().limits;
+    limits.budget = &budget;
+    EXPECT_FALSE(UrlDownloader(limits).fetchBytes(QUrl(silent.baseUrl() + "/first.inc")));
     EXPECT_TRUE(budget.spent());
     EXPECT_FALSE(DownloadToAppFolder(silent.baseUrl() + "/second.inc", "second.inf", &budget));
     QEventLoop settle; // a connection that was made would be seen by now
@@ -384,6 +394,14 @@ TEST_F(DownloadTest, DownloadsSharingABudgetEndWhenItIsSpent) {
     EXPECT_EQ(readAll(target("small.inf")), "4711");
     EXPECT_FALSE(ample.spent());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, SharedBudget,
+    ::testing::Values(BudgetCase{"StallFarOff", {.maxBytes = 8192}},
+                      BudgetCase{"StallAsLongAsTheBudget", {.maxBytes = 8192, .stall = 500ms}},
+                      BudgetCase{"PaceFromTheBudgetsEnd",
+                                 {.maxBytes = 8192, .grace = 500ms, .minBytesPerSecond = 1}}),
+    CaseName());
 
 // --- error answers ---------------------------------------------------------------------
 
