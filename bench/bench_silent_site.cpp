@@ -1,8 +1,9 @@
 // The real Vorbix against a site on loopback that takes every connection and never
 // answers (a web server whose back end hangs): the time from the process start until the
-// update server error window opens, which ends the start-up's downloads, median of a few
-// starts, and the requests the site saw. The start-up's downloads share one budget
-// (StartupFetchTime), so this stays near it however many there are.
+// update server error window is on screen (found by its title with xdotool, to a tenth of
+// a second), which ends the start-up's downloads, median of a few starts, and the requests
+// the site saw. The start-up's downloads share one budget (StartupFetchTime), so this
+// stays near it however many there are.
 //
 //     bench_silent_site [app folder]    another build's Vorbix, for a comparison
 
@@ -37,16 +38,25 @@ QString appFolder(const QTemporaryDir &work, const QString &build, const QString
     return folder;
 }
 
-// Milliseconds from the start until the error window, the site answering nothing meanwhile.
+bool errorWindowShown() {
+    QProcess search;
+    search.start("xdotool", {"search", "--onlyvisible", "--name", "^Chyba / Error$"});
+    search.waitForFinished(5000);
+    return !search.readAllStandardOutput().trimmed().isEmpty();
+}
+
+// Milliseconds from the start until the error window is on screen, as a person sees it
+// (any build), the site answering nothing meanwhile.
 double untilTheErrorWindow(const QString &vorbix) {
     Client client(vorbix);
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < GiveUpMs) {
-        QCoreApplication::processEvents(); // the silent site reads the requests
-        if (const auto moment = client.traced("update-error-window-shown"))
-            return double(*moment);
-        QThread::msleep(20);
+        QCoreApplication::processEvents();     // the silent site reads the requests
+        client.traced("startup-window-shown"); // keeps the client's output read
+        if (errorWindowShown())
+            return double(now() - client.started());
+        QThread::msleep(50);
     }
     fail("no update server error window within " + QString::number(GiveUpMs / 1000) + " s");
 }

@@ -85,7 +85,6 @@ void fetchManifest(Client &client) {
         client.windows().main->closing())
         return;
     client.PlaySoundCue(QStringLiteral("error.wav"));
-    traceEvent("update-error-window-shown");
     client.windows().updateError->exec();
 }
 

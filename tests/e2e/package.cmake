@@ -6,7 +6,7 @@ vorbix_add_test(NAME package_e2e_test KIND e2e MAIN core
                 ${CMAKE_CURRENT_LIST_DIR}/install_e2e.h TIMEOUT 900 LIBS GTest::gtest)
 add_dependencies(package_e2e_test Vorbix vorbix_update vorbix_webengine vorbix_release vorbix_site
                  vorbix_cues vorbix_desktop_files vorbix_starter vorbix_deb_files
-                 vorbix_client_1_8_4 vorbix_client_1_8_5)
+                 vorbix_client_1_8_4)
 target_compile_definitions(package_e2e_test PRIVATE
     VORBIX_SITE_SERVER="$<TARGET_FILE:vorbix_site>"
     VORBIX_BUILD_DIR="${CMAKE_BINARY_DIR}"
