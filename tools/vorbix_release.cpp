@@ -170,7 +170,8 @@ void checkReleaseName(const QString &name) {
             throw Misuse("unsafe file name \"" + text(name) +
                          "\": no part may end in '.', which Windows drops");
     }
-    if (name.section('/', 0, 0) == HistoryFolder)
+    // In any letter case: a site's disk may not tell them apart.
+    if (name.section('/', 0, 0).compare(HistoryFolder, Qt::CaseInsensitive) == 0)
         throw Misuse("file name \"" + text(name) + "\": " + text(HistoryFolder) +
                      "/ holds the update folder's earlier manifests");
     // site.ini is not reserved: a release carries a new one to rotate the signing key.

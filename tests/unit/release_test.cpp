@@ -455,6 +455,12 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"publish_manifest_signature", standardPublish(), {"Release.Manifest.Sig"}},
         MisuseCase{"publish_into_the_staging_area", standardPublish(), {".vorbix-staging/new0"}},
         MisuseCase{"publish_staging_lock", standardPublish(), {".Vorbix-Staging.lock"}},
+        // The update folder's own history, in any letter case (a site on Windows).
+        MisuseCase{"publish_into_the_history", standardPublish(), {"release-history/1.manifest"}},
+        MisuseCase{"publish_into_the_history_in_capitals",
+                   standardPublish(),
+                   {"Release-History/1.manifest"}},
+        MisuseCase{"publish_trailing_dot", standardPublish(), {"readme.txt."}},
         // Each part fits a file system, the whole does not fit the updater's names.
         MisuseCase{"publish_name_of_1254_bytes", standardPublish(), {longName()}},
         MisuseCase{
