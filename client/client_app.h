@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/download.h"
 #include "common/games/game_records.h"
 #include "common/site_config.h"
 
@@ -55,6 +56,10 @@ struct ClientWindows {
     TForm17 *startup = nullptr;     // start-up window
 };
 
+// What the start-up's downloads (the counters, version.inf) may take together: a site that
+// takes connections and never answers holds the start-up no longer than this in all.
+inline constexpr std::chrono::milliseconds StartupFetchTime{30000};
+
 // The running client: its services, its windows and the sound gate that every
 // window uses. Windows keep a reference to it and reach each other through it.
 class Client {
@@ -77,6 +82,8 @@ public:
     ClientServices &services() { return services_; }
     const SiteConfig &site() const { return services_.site; }
     ClientWindows &windows() { return windows_; }
+    // What is left of StartupFetchTime for the start-up's downloads.
+    DownloadBudget &startupFetches() { return startupFetches_; }
 
     // Plays a cue while the sounds option (the settings window's CheckBox1) is ticked.
     void PlaySoundCue(const QString &name);
@@ -89,6 +96,7 @@ public:
 private:
     ClientServices services_;
     ClientWindows windows_;
+    DownloadBudget startupFetches_{StartupFetchTime};
 };
 
 // With VORBIX_TRACE set, prints "vorbix-trace <event> <ms since the epoch>" to

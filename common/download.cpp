@@ -195,7 +195,7 @@ public:
         pace_.setSingleShot(true);
         QObject::connect(&pace_, &QTimer::timeout, &reply_, [this] { checkPace(); });
         const auto progressed = [this] {
-            stall_.start();
+            restartStall();
         };
         QObject::connect(&reply_, &QNetworkReply::metaDataChanged, &stall_, [this, progressed] {
             progressed();
@@ -209,25 +209,50 @@ public:
         QObject::connect(&reply_, &QNetworkReply::redirected, &stall_, progressed);
         QObject::connect(&reply_, &QNetworkReply::readyRead, &stall_, [this] { receive(); });
         QObject::connect(&reply_, &QNetworkReply::finished, &loop_, &QEventLoop::quit);
-        stall_.start();
-        if (limits_.minBytesPerSecond > 0)
+        restartStall();
+        if (limits_.minBytesPerSecond > 0 && !leftToBudget(limits_.grace))
             pace_.start(limits_.grace);
+        if (limits_.budget) {
+            budget_.setSingleShot(true);
+            budget_.setTimerType(Qt::PreciseTimer);
+            QObject::connect(&budget_, &QTimer::timeout, &reply_, [this] {
+                budgetSpent_ = true;
+                fail();
+            });
+            budget_.start(limits_.budget->left());
+        }
         if (!reply_.isFinished()) {
             const std::unique_ptr<QObject> held = inputHold() ? inputHold()() : nullptr;
             loop_.exec();
         }
         stall_.stop();
         pace_.stop();
+        budget_.stop();
+        // Ended by the budget: all of it is gone, whatever the clocks say.
+        if (limits_.budget)
+            limits_.budget->spend(budgetSpent_ ? limits_.budget->left()
+                                               : std::chrono::milliseconds(started_.elapsed()));
         // A loop left early (the program quits) is no finished transfer.
         return reply_.isFinished() && !failed_ && reply_.error() == QNetworkReply::NoError &&
                isSuccess(reply_) && drain() && complete();
     }
 
 private:
+    // A limit that a shared budget reaches first, or with it, is the budget's: ended by
+    // the budget, the download spends all that is left of it, and no later one begins.
+    bool leftToBudget(std::chrono::milliseconds limit) const {
+        return limits_.budget && limits_.budget->left() <= limit;
+    }
+
+    void restartStall() {
+        if (!leftToBudget(limits_.stall))
+            stall_.start();
+    }
+
     void receive() {
         if (failed_)
             return;
-        stall_.start();
+        restartStall();
         if (isRedirect(reply_))
             reply_.skip(reply_.bytesAvailable()); // Qt follows it and ends it by itself
         else if (!isSuccess(reply_) || !drain())
@@ -291,8 +316,10 @@ private:
     QEventLoop loop_;
     QTimer stall_;
     QTimer pace_;
+    QTimer budget_;
     qint64 done_ = 0;
     bool failed_ = false;
+    bool budgetSpent_ = false;
 };
 
 bool isFetchable(const QUrl &url) {
@@ -302,6 +329,8 @@ bool isFetchable(const QUrl &url) {
 
 bool transfer(const QNetworkRequest &request, QIODevice &device, const DownloadLimits &limits,
               const DownloadProgress &progress, const DownloadSink &stored) {
+    if (limits.budget && limits.budget->spent())
+        return false;
     const std::unique_ptr<QNetworkReply> reply(threadNetwork().get(request));
     reply->setReadBufferSize(ReadBufferBytes);
     return Transfer(*reply, device, limits, progress, stored).run();
@@ -374,20 +403,29 @@ QNetworkRequest UrlDownloader::requestFor(const QUrl &url) const {
     return request;
 }
 
+namespace {
+bool downloadToAppFolder(const QString &url, const QString &name, const DownloadLimits &limits) {
+    try {
+        const QString target = AppFolder::file(name);
+        QFile::remove(target); // outcome ignored: a file that stays is simply overwritten
+        return UrlDownloader(limits).fetch(QUrl(url), target);
+    } catch (...) {
+        return false;
+    }
+}
+} // namespace
+
 bool DownloadToAppFolder(const QString &url, const QString &name) {
     return DownloadToAppFolder(url, name, DownloadLimits::DefaultStall);
 }
 
 bool DownloadToAppFolder(const QString &url, const QString &name,
                          std::chrono::milliseconds stallLimit) {
-    try {
-        const QString target = AppFolder::file(name);
-        QFile::remove(target); // outcome ignored: a file that stays is simply overwritten
-        return UrlDownloader({.maxBytes = SmallFileMaxBytes, .stall = stallLimit})
-            .fetch(QUrl(url), target);
-    } catch (...) {
-        return false;
-    }
+    return downloadToAppFolder(url, name, {.maxBytes = SmallFileMaxBytes, .stall = stallLimit});
+}
+
+bool DownloadToAppFolder(const QString &url, const QString &name, DownloadBudget *budget) {
+    return downloadToAppFolder(url, name, {.maxBytes = SmallFileMaxBytes, .budget = budget});
 }
 
 void setInputHoldDuringDownloads(InputHoldFactory factory) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -19,6 +20,21 @@ using DownloadProgress = std::function<void(qint64 done, qint64 total)>;
 // Sees every piece of the body as it is stored, in order: together they are exactly the
 // bytes of the file that a successful fetch leaves.
 using DownloadSink = std::function<void(const char *bytes, qint64 size)>;
+
+// Time that several downloads share, such as those of the client's start-up: each waits at
+// most what is left of it, and one that would begin with nothing left fails at once,
+// without asking the server.
+class DownloadBudget {
+public:
+    explicit DownloadBudget(std::chrono::milliseconds total)
+        : left_(total) {}
+    std::chrono::milliseconds left() const { return left_; }
+    bool spent() const { return left_ <= std::chrono::milliseconds::zero(); }
+    void spend(std::chrono::milliseconds time) { left_ -= std::min(time, left_); }
+
+private:
+    std::chrono::milliseconds left_;
+};
 
 // What one download may take. A body longer than maxBytes fails, and so does one that
 // arrives too slowly: no progress for the stall limit, or, once the grace time has
@@ -33,6 +49,7 @@ struct DownloadLimits {
     std::chrono::milliseconds stall = DefaultStall;
     std::chrono::milliseconds grace = DefaultGrace;
     qint64 minBytesPerSecond = DefaultMinBytesPerSecond;
+    DownloadBudget *budget = nullptr; // shared with other downloads, when set
 };
 
 // HTTP GET of one resource into one file. Only a 2xx answer counts: any other fails as
@@ -98,5 +115,7 @@ bool DownloadToAppFolder(const QString &url, const QString &name);
 // The same with a stall limit of its own instead of the default.
 bool DownloadToAppFolder(const QString &url, const QString &name,
                          std::chrono::milliseconds stallLimit);
+// The same within a budget shared with other downloads (none when null).
+bool DownloadToAppFolder(const QString &url, const QString &name, DownloadBudget *budget);
 
 } // namespace vorbix

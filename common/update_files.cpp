@@ -42,6 +42,27 @@ bool breaksLine(QChar c) {
     }
 }
 
+// A Windows short name ("RELEAS~1.MAN") may stand for another file of the folder.
+bool mayBeShortName(const QString &part) {
+    for (qsizetype at = part.indexOf(u'~'); at >= 0; at = part.indexOf(u'~', at + 1))
+        if (at + 1 < part.size() && part[at + 1].isDigit())
+            return true;
+    return false;
+}
+
+// The one spelling of a name, which every check compares: parts divided by '/' alone, none
+// empty, "." or "..", and none that Windows reads as another one (it drops a trailing '.'
+// or blank).
+bool isCanonical(const QString &name) {
+    if (name.contains(u'\\'))
+        return false;
+    const QStringList parts = name.split(u'/');
+    return std::none_of(parts.begin(), parts.end(), [](const QString &part) {
+        return part.isEmpty() || part == u"." || part == u".." || part.endsWith(u'.') ||
+               part.endsWith(u' ') || mayBeShortName(part);
+    });
+}
+
 } // namespace
 
 Manifest readManifestForClient(const QString &path) {
@@ -120,7 +141,7 @@ bool isInstallableName(const QString &name) {
     const auto fits = [](const QString &part) {
         return part.toUtf8().size() <= NamePartMaxBytes;
     };
-    return isSafeName(name) && !isReservedName(name) &&
+    return isCanonical(name) && isSafeName(name) && !isReservedName(name) &&
            std::none_of(name.begin(), name.end(), breaksLine) &&
            name.toUtf8().size() <= NameMaxBytes && std::all_of(parts.begin(), parts.end(), fits);
 }

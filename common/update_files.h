@@ -80,7 +80,10 @@ inline constexpr int NameMaxBytes = 1024;
 // machinery, in any letter case, and anything below the staging area (".vorbix-staging").
 bool isReservedName(const QString &name);
 
-// What the updater installs and the publisher publishes: a safe name, not reserved,
+// What the updater installs and the publisher publishes: a name in its one canonical
+// spelling (parts divided by '/' alone, none empty, "." or "..", none ending in '.' or a
+// blank, no Windows short name such as "DATA~1.DAT"), so that no other spelling of a
+// reserved name passes; safe, not reserved,
 // without control, format or line/paragraph separator characters (which would forge
 // lines of the update log), with every part within NamePartMaxBytes and the whole
 // within NameMaxBytes.

@@ -1,6 +1,6 @@
 // The release manifest as a mirror may serve it. The parser is strict: what it accepts
-// is exactly what the publisher would write for that manifest, and the manifest fits the
-// release it describes.
+// is exactly what the publisher would write for that manifest, the manifest fits the
+// release it describes, and a name that the updater installs from it has one spelling.
 #include "common/release_manifest.h"
 #include "fuzz/fuzz_support.h"
 
@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (int slot = 0; slot < update_files::ListSlots; ++slot) {
         const auto &entry = manifest->files[slot];
         names[slot] = entry ? entry->name : update_files::Vacant;
+        vorbix::fuzz::requireInstallableIsCanonical(names[slot]);
         require(!entry || (entry->size >= 0 && entry->size <= release_manifest::FileMaxBytes),
                 "a size lies within the limit");
     }

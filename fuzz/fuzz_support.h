@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/update_files.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace vorbix::fuzz {
 
@@ -35,6 +38,36 @@ inline QString scratchFile(const QByteArray &bytes) {
                 file.write(bytes) == bytes.size(),
             "the scratch file can be written");
     return path;
+}
+
+// A listed name as either platform's file system takes it: both separators, empty and "."
+// parts dropped, ".." going up (nothing when it climbs out), and each part without the
+// trailing dots and blanks that Windows drops.
+inline std::optional<QString> resolvedName(const QString &name) {
+    QStringList resolved;
+    for (QString part : QString(name).replace(u'\\', u'/').split(u'/')) {
+        if (part == u"..") {
+            if (resolved.isEmpty())
+                return std::nullopt;
+            resolved.removeLast();
+            continue;
+        }
+        while (part.endsWith(u'.') || part.endsWith(u' '))
+            part.chop(1);
+        if (!part.isEmpty())
+            resolved.append(part);
+    }
+    return resolved.join(u'/');
+}
+
+// What the updater installs: a name that it installs under its one spelling, never
+// another spelling of a reserved name.
+inline void requireInstallableIsCanonical(const QString &name) {
+    if (!update_files::isInstallableName(name))
+        return;
+    const std::optional<QString> resolved = resolvedName(name);
+    require(resolved == name, "an installable name has one spelling");
+    require(!update_files::isReservedName(*resolved), "an installable name is not reserved");
 }
 
 } // namespace vorbix::fuzz

@@ -4,8 +4,9 @@
 # release.manifest; docs/release-manifest.md) into the demo site's update folder and makes
 # the app folder trust its key. The serial is one more than the one already published
 # there: 1 for the fresh demo site of every run, which an app folder that installed it
-# before still accepts (only a lower serial is refused). The app folder may be the
-# build's or an installed one (~/.local/share/vorbix); the release tool is the build's.
+# before still accepts (only a lower serial is refused); a site copy that holds 1.8.4
+# already refuses it, as every update folder takes a version once. The app folder may be
+# the build's or an installed one (~/.local/share/vorbix); the release tool is the build's.
 # The key pair is made once per build dir and stays there (build dirs are never committed).
 set -euo pipefail
 

@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -170,8 +171,12 @@ void checkReleaseName(const QString &name) {
     for (const QString &part : name.split('/')) {
         if (part == QLatin1String("..") || part == QLatin1String("."))
             throw Misuse("unsafe file name \"" + text(name) + "\": no '.' or '..' parts");
+        if (part.endsWith('.'))
+            throw Misuse("unsafe file name \"" + text(name) +
+                         "\": no part may end in '.', which Windows drops");
     }
-    if (name.section('/', 0, 0) == HistoryFolder)
+    // In any letter case: a site's disk may not tell them apart.
+    if (name.section('/', 0, 0).compare(HistoryFolder, Qt::CaseInsensitive) == 0)
         throw Misuse("file name \"" + text(name) + "\": " + text(HistoryFolder) +
                      "/ holds the update folder's earlier manifests");
     // site.ini is not reserved: a release carries a new one to rotate the signing key.
@@ -221,9 +226,11 @@ void copyMode(const QString &source, const QString &target) {
 }
 
 QStringList releaseNames(const QString &from, std::optional<ReleaseSystem> system) {
-    const QDir root(from);
+    // Absolute: names relative to a relative folder would keep the folder's own path.
+    const QDir root(QFileInfo(from).absoluteFilePath());
     QStringList names, leftOut;
-    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+    QDirIterator it(root.path(),
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo entry(it.next());
@@ -416,6 +423,32 @@ void printPatches(const char *done, const release_patch::PatchList &list) {
                               " bytes");
 }
 
+QByteArray readWhole(const QString &path, qint64 maxBytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure("cannot read " + text(path));
+    return file.read(maxBytes + 1);
+}
+
+// A player's client offers a release only when its version differs from its own: one
+// published with the version of an earlier release is never offered to the players of
+// that one (the version bump forgotten).
+std::optional<quint64>
+serialWithVersion(const std::map<quint64, release_manifest::Manifest> &earlier,
+                  const QString &version) {
+    for (const auto &[serial, release] : earlier)
+        if (release.version == version)
+            return serial;
+    return std::nullopt;
+}
+
+std::string sameVersionProblem(const QString &version, quint64 serial) {
+    return "version " + text(version) + " was published already, as serial " +
+           std::to_string(serial) +
+           ": the players of that release would never be offered this one; raise "
+           "project(VERSION) in CMakeLists.txt and build again";
+}
+
 void publish(const QStringList &args) {
     PublishOptions options = parsePublishOptions(args);
     const auto key = readSecretKey(options.key);
@@ -440,6 +473,10 @@ void publish(const QStringList &args) {
 
     const QDir to(options.to);
     const quint64 serial = releaseSerial(options, to);
+    if (const auto earlier = serialWithVersion(
+            publish_patches::earlierReleases(to, std::numeric_limits<quint64>::max()),
+            options.version))
+        throw Misuse(sameVersionProblem(options.version, *earlier));
     if (!to.mkpath(QStringLiteral(".")))
         throw Failure("cannot create " + text(options.to));
     // The published release's files, before they are overwritten: the bases of patches.
@@ -489,13 +526,6 @@ void publish(const QStringList &args) {
     printLine(stdout, "published " + text(options.version) + " (serial " + std::to_string(serial) +
                           "): " + std::to_string(names.size()) + " files into " + text(options.to));
     printPatches("made", patches);
-}
-
-QByteArray readWhole(const QString &path, qint64 maxBytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Failure("cannot read " + text(path));
-    return file.read(maxBytes + 1);
 }
 
 // The manifest of the update folder, its signature checked with the key players trust.
@@ -573,13 +603,17 @@ void verify(const QStringList &args) {
     const QDir folder(args[0]);
     const auto manifest = signedManifest(folder, args[2]);
     const int files = checkPublishedFiles(folder, manifest);
+    std::map<quint64, release_manifest::Manifest> earlier =
+        publish_patches::earlierReleases(folder, manifest.serial);
+    if (const auto same = serialWithVersion(earlier, manifest.version))
+        throw Failure(sameVersionProblem(manifest.version, *same));
     const auto patches = publish_patches::checkPatches(
         folder, manifest, *signature::parsePublicKey(SiteConfig::load(args[2]).updatePublicKey));
     printLine(stdout, "verified " + text(manifest.version) + " (serial " +
                           std::to_string(manifest.serial) + "): " + std::to_string(files) +
                           " files signed with the key of " + text(args[2]));
     printPatches("checked", patches);
-    for (const auto &[serial, old] : publish_patches::earlierReleases(folder, manifest.serial))
+    for (const auto &[serial, old] : earlier)
         printDownloads(old, manifest, patches);
 }
 

@@ -211,8 +211,11 @@ bool UpdateRun::installRelease(const SlotNames &names) {
         if (update_files::isVacant(name))
             continue;
         lines.say(update_log::downloading(name));
-        // An accepted manifest lists exactly this name in this slot.
-        const auto *file = release ? &*release->manifest.files[slot] : nullptr;
+        // An accepted manifest lists exactly this name in this slot; a name the updater
+        // does not install is refused before anything looks at the file it names.
+        const auto *file = release && update_files::isInstallableName(name)
+                               ? &*release->manifest.files[slot]
+                               : nullptr;
         if (file && isInPlace(*file)) {
             lines.say(update_log::downloaded(name));
         } else if (file && stage(staging, *release, slot)) {
@@ -257,8 +260,8 @@ bool UpdateRun::isInPlace(const FileEntry &file) const {
 // A running program's own files are moved aside as any other.
 std::optional<QString> UpdateRun::heldAgainstMoving(const Manifest &manifest) const {
     for (const auto &file : manifest.files) {
-        if (file && file_rules::isHeldAgainstMoving(setup_.appFolder + file->name) &&
-            !isInPlace(*file))
+        if (file && update_files::isInstallableName(file->name) &&
+            file_rules::isHeldAgainstMoving(setup_.appFolder + file->name) && !isInPlace(*file))
             return file->name;
     }
     return std::nullopt;
@@ -358,7 +361,7 @@ std::optional<QByteArray> UpdateRun::fetchSmall(const QString &name, qint64 maxB
 // in place, else whole.
 bool UpdateRun::stage(update_install::Staging &staging, const SignedRelease &release, int slot) {
     const FileEntry &file = *release.manifest.files[slot];
-    if (!update_files::isInstallableName(file.name) || !staging.canPlace(file.name))
+    if (!staging.canPlace(file.name))
         return false;
     // The key verified the manifest already.
     patches_.fetchList(release.signedText, release.manifest.serial,

@@ -81,7 +81,7 @@ void firstRunPrompt(Client &client) {
 // A download ended by the client's close is no connection error.
 void fetchManifest(Client &client) {
     if (DownloadToAppFolder(client.site().updateFolderUrl() + update_files::VersionFile,
-                            update_files::VersionFile) ||
+                            update_files::VersionFile, &client.startupFetches()) ||
         client.windows().main->closing())
         return;
     client.PlaySoundCue(QStringLiteral("error.wav"));

@@ -30,29 +30,30 @@ StatisticsCounters::StatisticsCounters(const SiteConfig &site, Views views)
     : site_(site)
     , views_(views) {}
 
-void StatisticsCounters::fetchAccessCounter() {
-    DownloadToAppFolder(site_.siteBase + "/serverstatus/statistic/pocet.inc", AccessFile);
+void StatisticsCounters::fetchAccessCounter(DownloadBudget *budget) {
+    DownloadToAppFolder(site_.siteBase + "/serverstatus/statistic/pocet.inc", AccessFile, budget);
     showCounterFile(AccessFile, *views_.accessLabel);
 }
 
-void StatisticsCounters::fetchOnlineCount() {
-    DownloadToAppFolder(site_.siteBase + "/serverstatus/statistic/online/online.inc", OnlineFile);
+void StatisticsCounters::fetchOnlineCount(DownloadBudget *budget) {
+    DownloadToAppFolder(site_.siteBase + "/serverstatus/statistic/online/online.inc", OnlineFile,
+                        budget);
     showCounterFile(OnlineFile, *views_.onlineLabel);
 }
 
-void StatisticsCounters::firstPass() {
+void StatisticsCounters::firstPass(DownloadBudget &startup) {
     views_.statistics->Navigate(QUrl(site_.siteBaseBare + "/serverstatus/statistic/"));
-    fetchAccessCounter();
+    fetchAccessCounter(&startup);
     views_.onlinePage->Navigate(QUrl(site_.siteBaseBare + "/serverstatus/statistic/online/"));
-    fetchOnlineCount();
+    fetchOnlineCount(&startup);
 }
 
-void StatisticsCounters::refresh() {
+void StatisticsCounters::refresh(DownloadBudget *startup) {
     if (UrlDownloader::busy())
         return;
-    fetchAccessCounter();
+    fetchAccessCounter(startup);
     views_.onlinePage->Refresh();
-    fetchOnlineCount();
+    fetchOnlineCount(startup);
 }
 
 } // namespace vorbix

@@ -6,6 +6,7 @@ class QLabel;
 
 namespace vorbix {
 
+class DownloadBudget;
 class WebView;
 
 // The access counter and the online count of the statistics box: small text files
@@ -22,14 +23,16 @@ public:
 
     StatisticsCounters(const SiteConfig &site, Views views);
 
-    // Stage 1 of the start-up: the two hidden pages and both counters.
-    void firstPass();
-    // Every 30 s. Skipped while another download runs; the next tick retries.
-    void refresh();
+    // Stage 1 of the start-up: the two hidden pages and both counters, whose downloads
+    // draw on the start-up's budget.
+    void firstPass(DownloadBudget &startup);
+    // Every 30 s. Skipped while another download runs; the next tick retries. A refresh
+    // during the start-up draws on its budget (none when null).
+    void refresh(DownloadBudget *startup = nullptr);
 
 private:
-    void fetchAccessCounter();
-    void fetchOnlineCount();
+    void fetchAccessCounter(DownloadBudget *budget);
+    void fetchOnlineCount(DownloadBudget *budget);
 
     const SiteConfig &site_;
     Views views_;

@@ -489,7 +489,7 @@ void TForm1::Timer6Timer() {
         return;
     setProgress(10);
     Timer6->stop();
-    guarded("the counters", [this] { counters_->firstPass(); });
+    guarded("the counters", [this] { counters_->firstPass(client_.startupFetches()); });
     nextStage(Timer4);
     setProgress(20);
 }
@@ -552,7 +552,7 @@ void TForm1::onlinecounterTimer() {
     if (closing_)
         return;
     askServers();
-    counters_->refresh();
+    counters_->refresh(startingUp_ ? &client_.startupFetches() : nullptr);
 }
 
 // Only while the window is shown: minimised, a game is running.

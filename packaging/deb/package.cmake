@@ -10,6 +10,7 @@ set(deb_source ${CMAKE_CURRENT_LIST_DIR})
 set(deb_install COMPONENT deb EXCLUDE_FROM_ALL)
 
 add_executable(vorbix_starter ${deb_source}/starter.cpp)
+target_include_directories(vorbix_starter PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_definitions(vorbix_starter PRIVATE
                            VORBIX_PACKAGE_FOLDER="${deb_prefix}/${deb_app_dir}")
 set_target_properties(vorbix_starter PROPERTIES OUTPUT_NAME vorbix AUTOMOC OFF

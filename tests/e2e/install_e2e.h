@@ -142,14 +142,15 @@ public:
         EXPECT_EQ(QProcess::execute("cp", {"-r", VORBIX_DEMO_SITE, root}), 0);
         writeFile(folder_ + "/release/press.wav", NewCue);
         writeFile(folder_ + "/release/readme-1.8.4.txt", "Vorbix 1.8.4\n");
-        // The client of the later release: the release's version is its client's, and the
-        // updated folder no longer offers it.
-        EXPECT_TRUE(QFile::copy(VORBIX_RELEASES_DIR "/" VORBIX_LATER_VERSION_1 "/Vorbix",
-                                folder_ + "/release/Vorbix"));
     }
     ~CommunitySite() { stopProcess(server_); }
 
-    void publish(const QString &serial) {
+    // The client of the release, the first later version unless said: the release's version
+    // is its client's, and the updated folder no longer offers it. A version is published once.
+    void publish(const QString &serial, const QString &version = VORBIX_LATER_VERSION_1) {
+        QFile::remove(folder_ + "/release/Vorbix");
+        EXPECT_TRUE(QFile::copy(VORBIX_RELEASES_DIR "/" + version + "/Vorbix",
+                                folder_ + "/release/Vorbix"));
         runTool({"publish", "--key", key_, "--new1", "Nový zvuk tlačítek", "--new2",
                  "New button sound", "--from", folder_ + "/release", "--to",
                  root + "/serverstatus/update", "--serial", serial});

@@ -250,6 +250,8 @@ TEST_F(InstallEndToEnd, NoArchiveWithoutTheCommunitysKeyAndReleaseSerial) {
         EXPECT_NE(packed.exitCode, 0);
         EXPECT_TRUE(packed.output.simplified().contains(refusal.told))
             << packed.output.toStdString();
+        // Refused before anything is packed: no word of a packing problem after the reason.
+        EXPECT_FALSE(packed.output.contains("Problem compressing")) << packed.output.toStdString();
         EXPECT_EQ(archivesIn(packages), QStringList());
     }
 }
@@ -310,15 +312,16 @@ TEST_F(InstallEndToEnd, TheArchiveInstallsWithoutCMakeAndTheUninstallKeepsThePla
               QStringList{"bin"});
 }
 
-// Installed from the archive of release 7, the app folder refuses a signed release 6 from
-// its first update on, and takes release 8.
+// Installed from the archive of release 7, the app folder refuses a signed release 6
+// (the second later version, left on a mirror) from its first update on, and takes
+// release 8 (the first).
 TEST_F(InstallEndToEnd,
        TheInstalledClientRefusesAnOlderReleaseUpdatesItselfAndUninstallKeepsThePlayersFiles) {
     ASSERT_NO_FATAL_FAILURE(archiveInstall());
     const QByteArray installedCue = readFile(app + "/press.wav");
     CommunitySite community(dir.filePath("community"), archive->key);
     ASSERT_NE(community.NewCue, installedCue);
-    community.publish("6");
+    community.publish("6", VORBIX_LATER_VERSION_2);
     community.serveTo(app);
     writeFile(app + "/data.dat", PlayersSettings);
     writeFile(app + "/lng.dat", PlayersLanguage);

@@ -4,6 +4,7 @@
 // /usr/lib/vorbix as the package's folder (VORBIX_PACKAGE_FOLDER) in a temporary home:
 // the first start lays the player's folder out, a newer package brings it up and keeps
 // the player's settings, and the client updates itself there under Xvfb, never below /usr.
+#include "common/version.h"
 #include "tests/e2e/install_e2e.h"
 #include "tests/support/recorder_log.h"
 
@@ -183,13 +184,21 @@ PackedPackage *PackageEndToEnd::package = nullptr;
 
 TEST_F(PackageEndToEnd, ItsControlFieldsNameWhatTheProgramsNeed) {
     const QString arch = architecture();
-    EXPECT_EQ(QFileInfo(package->deb).fileName(),
-              QStringLiteral("vorbix_") + QLatin1String(ClientVersion) + "_" + arch + ".deb");
+    // The version carries the serial: apt takes a package of a higher serial as an upgrade,
+    // also one of the same project(VERSION).
+    const QString version = QString::fromLatin1(ClientVersion) + "+s" + PackedSerial;
+    EXPECT_EQ(QFileInfo(package->deb).fileName(), "vorbix_" + version + "_" + arch + ".deb");
     const auto field = [](const char *name) {
         return run("dpkg-deb", {"--field", package->deb, name}).output.trimmed();
     };
     EXPECT_EQ(field("Package"), "vorbix");
-    EXPECT_EQ(field("Version"), ClientVersion);
+    EXPECT_EQ(field("Version"), version);
+    for (const char *higher : {"+s8", "+s10", "+s2025061501"})
+        EXPECT_EQ(
+            run("dpkg", {"--compare-versions", version, "lt", ClientVersion + QString(higher)})
+                .exitCode,
+            0)
+            << higher;
     EXPECT_EQ(field("Architecture"), arch);
     // No Wine: the 64-bit one that apt could bring runs none of the 32-bit Windows games.
     EXPECT_EQ(field("Recommends"), "");
@@ -245,6 +254,8 @@ TEST_F(PackageEndToEnd, NoPackageWithoutTheCommunitysKey) {
     EXPECT_NE(packed.exitCode, 0);
     EXPECT_TRUE(packed.output.simplified().contains("No package: ")) << packed.output.toStdString();
     EXPECT_TRUE(packed.output.simplified().contains("has no UpdatePublicKey"));
+    // Refused before anything is packed: no word of a packing problem after the reason.
+    EXPECT_FALSE(packed.output.contains("Problem compressing")) << packed.output.toStdString();
     EXPECT_EQ(QDir(packages).entryList({"*.deb"}), QStringList());
 }
 

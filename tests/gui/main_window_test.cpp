@@ -6,6 +6,7 @@
 #include "common/time_format.h"
 #include "common/version.h"
 #include "tests/gui/support/shown_main_window.h"
+#include "tests/support/silent_server.h"
 #include "tests/support/test_http_server.h"
 
 #include <QAction>
@@ -316,6 +317,38 @@ TEST_F(StartupTest, StagesRunInOrderBehindTheStartUpWindow) {
     EXPECT_TRUE(QTest::qWaitFor([this] { return windows().news->isVisible(); }, 5000))
         << "the news window did not open after the start-up";
     EXPECT_FALSE(main().news->isActive());
+}
+
+// A site that takes connections and never answers. The start-up's downloads share one
+// budget (a second here instead of StartupFetchTime, through the same code): the first
+// counter spends it, the other counter and version.inf are never asked for, the update
+// server error window opens once, and the start-up ends.
+class SilentSiteStartupTest : public StartupTest {
+protected:
+    SiteConfig site() override {
+        SiteConfig config = StartupTest::site();
+        config.siteBase = silent.baseUrl();
+        return config;
+    }
+    test::SilentServer silent;
+};
+
+TEST_F(SilentSiteStartupTest, EndsOnceTheStartUpsBudgetIsSpentWithOneErrorWindow) {
+    client().startupFetches() = DownloadBudget(std::chrono::seconds(1));
+    ModalHandler modals([this](QWidget *modal) {
+        if (modal != windows().startup)
+            modal->close();
+    });
+    start();
+
+    EXPECT_EQ(positions, (std::vector<int>{10, 20, 30, 35, 40, 60, 63, 73, 80, 90, 100}));
+    modals.seen.removeAll("TForm17");
+    EXPECT_EQ(modals.seen, QStringList{"TForm13"});
+    EXPECT_EQ(silent.requests(),
+              QList<QByteArray>{"GET /serverstatus/statistic/pocet.inc HTTP/1.1"});
+    EXPECT_EQ(main().control<QLabel>("stat")->text(), "N/A");
+    EXPECT_FALSE(windows().startup->isVisible());
+    EXPECT_FALSE(appFileExists("version.inf"));
 }
 
 // A step that throws must neither stop the chain nor leave the start-up window up.

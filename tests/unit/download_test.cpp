@@ -2,6 +2,7 @@
 
 #include "common/download.h"
 #include "common/update_files.h"
+#include "tests/support/silent_server.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -361,6 +362,46 @@ TEST_F(DownloadTest, TrickleEndsAtItsPaceButAFastBodyDoesNot) {
     EXPECT_TRUE(UrlDownloader(limits).fetch(site.url("/file.bin"), target()));
     EXPECT_EQ(readAll(target()), Payload);
 }
+
+// A site that takes connections and never answers: downloads that share a budget end when
+// it is spent, and one that would begin after that fails without asking the site, also
+// where the download's own stall or pace limit comes with the budget's end. Time left lets
+// the next one through.
+struct BudgetCase {
+    const char *name;
+    vorbix::DownloadLimits limits; // the budget is the test's
+};
+
+class SharedBudget : public DownloadTest, public ::testing::WithParamInterface<BudgetCase> {};
+
+TEST_P(SharedBudget, DownloadsSharingItEndWhenItIsSpent) {
+    vorbix::test::SilentServer silent;
+    vorbix::DownloadBudget budget(500ms);
+    vorbix::DownloadLimits limits = GetParam().limits;
+    limits.budget = &budget;
+    EXPECT_FALSE(UrlDownloader(limits).fetchBytes(QUrl(silent.baseUrl() + "/first.inc")));
+    EXPECT_TRUE(budget.spent());
+    EXPECT_FALSE(DownloadToAppFolder(silent.baseUrl() + "/second.inc", "second.inf", &budget));
+    QEventLoop settle; // a connection that was made would be seen by now
+    QTimer::singleShot(300ms, &settle, &QEventLoop::quit);
+    settle.exec();
+    EXPECT_EQ(silent.requests(), QList<QByteArray>{"GET /first.inc HTTP/1.1"});
+    EXPECT_EQ(entries(), QStringList());
+
+    site.serveBytes("/small.inc", "4711");
+    vorbix::DownloadBudget ample(30s);
+    EXPECT_TRUE(DownloadToAppFolder(site.url("/small.inc"), "small.inf", &ample));
+    EXPECT_EQ(readAll(target("small.inf")), "4711");
+    EXPECT_FALSE(ample.spent());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, SharedBudget,
+    ::testing::Values(BudgetCase{"StallFarOff", {.maxBytes = 8192}},
+                      BudgetCase{"StallAsLongAsTheBudget", {.maxBytes = 8192, .stall = 500ms}},
+                      BudgetCase{"PaceFromTheBudgetsEnd",
+                                 {.maxBytes = 8192, .grace = 500ms, .minBytesPerSecond = 1}}),
+    CaseName());
 
 // --- error answers ---------------------------------------------------------------------
 

@@ -25,8 +25,9 @@ struct ToolRun {
     QByteArray err;
 };
 
-ToolRun release(const QStringList &args) {
+ToolRun release(const QStringList &args, const QString &workingFolder = QString()) {
     QProcess process;
+    process.setWorkingDirectory(workingFolder);
     process.start(QStringLiteral(VORBIX_APP_DIR "/vorbix_release"), args);
     EXPECT_TRUE(process.waitForFinished(30000));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -57,9 +58,14 @@ protected:
         publicKey = made.out.trimmed();
     }
 
-    QStringList publishArgs() const {
-        return {"publish", "--key",      keyFile,  "--version", "1.8.4", "--new1", "Nove zvuky",
+    QStringList publishArgs(const QString &version = "1.8.4") const {
+        return {"publish", "--key",      keyFile,  "--version", version, "--new1", "Nove zvuky",
                 "--new2",  "New sounds", "--from", from,        "--to",  to};
+    }
+    // The release folder's client says the version, as a release build's does.
+    QStringList publishArgsOf(const QByteArray &version) const {
+        test::writeFakeClient(from, version);
+        return publishArgs(QString::fromLatin1(version));
     }
 
     QTemporaryDir dir;
@@ -259,30 +265,48 @@ TEST_F(Release, WindowsReleaseFolderTakesItsVersionFromTheProgramsResource) {
 }
 #endif
 
+// Folders given relative to where the tool runs, as the release steps give them.
+TEST_F(Release, RelativeFoldersAreTheWorkingFolders) {
+    test::writeFakeClient(from, "1.8.4");
+    writeFile(from + "/sounds/tada.wav", "tada");
+
+    const ToolRun published = release({"publish", "--key", keyFile, "--new1", "a", "--new2", "b",
+                                       "--from", "from", "--to", "site/update"},
+                                      dir.path());
+    ASSERT_EQ(published.exitCode, 0) << published.err.toStdString();
+    EXPECT_EQ(published.out, "published 1.8.4 (serial 1): 2 files into site/update\n");
+    const auto list = update_files::readFileList(dir.filePath("site/update/list.inf"));
+    EXPECT_EQ(list.names[0], "Vorbix");
+    EXPECT_EQ(list.names[1], "sounds/tada.wav");
+    EXPECT_EQ(readFile(dir.filePath("site/update/sounds/tada.wav")), "tada");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("site/update/from")));
+}
+
 // verify: the published folder as a player's updater checks it, then what a player of
 // each earlier release downloads; a folder that is not as signed fails with the reason.
 TEST_F(Release, VerifyChecksThePublishedFolderAndTellsWhatEachPlayerDownloads) {
     const QString siteIni = dir.filePath("site.ini");
     ASSERT_EQ(release({"pubkey", keyFile, "--site-ini", siteIni}).exitCode, 0);
-    test::writeFakeClient(from, "1.8.4");
     writeFile(from + "/readme.txt", "one");
     writeFile(from + "/tada.wav", "tada");
-    ASSERT_EQ(release(publishArgs()).exitCode, 0);
+    ASSERT_EQ(release(publishArgsOf("1.8.4")).exitCode, 0);
     writeFile(from + "/readme.txt", "two");
-    ASSERT_EQ(release(publishArgs()).exitCode, 0);
+    ASSERT_EQ(release(publishArgsOf("1.8.5")).exitCode, 0);
     writeFile(from + "/readme.txt", "three!");
     writeFile(from + "/new.txt", "new");
-    ASSERT_EQ(release(publishArgs()).exitCode, 0);
+    ASSERT_EQ(release(publishArgsOf("1.8.6")).exitCode, 0);
 
     const ToolRun verified = release({"verify", to, "--site-ini", siteIni});
     EXPECT_EQ(verified.exitCode, 0) << verified.err.toStdString();
-    EXPECT_EQ(verified.out, "verified 1.8.4 (serial 3): 4 files signed with the key of " +
+    EXPECT_EQ(verified.out, "verified 1.8.6 (serial 3): 4 files signed with the key of " +
                                 siteIni.toUtf8() +
                                 "\n"
-                                "a player of serial 1 (1.8.4) downloads 2 files, 9 bytes: new.txt, "
-                                "readme.txt\n"
-                                "a player of serial 2 (1.8.4) downloads 2 files, 9 bytes: new.txt, "
-                                "readme.txt\n");
+                                "checked 2 patches from earlier releases, 36 bytes\n"
+                                "a player of serial 1 (1.8.4) downloads 3 files, 27 bytes: "
+                                "Vorbix (patch), new.txt, readme.txt\n"
+                                "a player of serial 2 (1.8.5) downloads 3 files, 27 bytes: "
+                                "Vorbix (patch), new.txt, readme.txt\n")
+        << verified.out.toStdString();
 
     struct Fault {
         const char *label;
@@ -326,54 +350,70 @@ QByteArray unpatched(const QString &folder, const QByteArray &base, const QStrin
     return zstd.readAllStandardOutput();
 }
 
+// The release folder's client of that version, large enough that the patch from another
+// version's client is always smaller than it: listed like any changed file's.
+QByteArray writeLargeClient(const QString &folder, const QByteArray &version) {
+    test::writeFakeClient(folder, version);
+    QFile client(folder + "/Vorbix");
+    EXPECT_TRUE(client.open(QIODevice::Append));
+    client.write("# " + QByteArray(1000, 'x') + "\n");
+    client.close();
+    return readFile(folder + "/Vorbix");
+}
+
 // Each changed file gets a patch from the same file of every earlier release whose bytes
 // were kept, in a list signed beside the manifest and bound to it; verify applies each
 // patch to its base and tells what a player of each earlier release downloads.
 TEST_F(Release, PublishMakesPatchesFromEarlierReleasesThatVerifyChecks) {
     const QString siteIni = dir.filePath("site.ini");
     ASSERT_EQ(release({"pubkey", keyFile, "--site-ini", siteIni}).exitCode, 0);
-    test::writeFakeClient(from, "1.8.4");
+    const QByteArray versions[] = {"1.8.4", "1.8.5", "1.8.6"};
     const QByteArray cues[] = {cue("cue17=sounds/one.wav"), cue("cue17=sounds/two.wav"),
                                cue("cue17=sounds/three.wav")};
     const auto patchName = [](const QByteArray &base, const QByteArray &result) {
         return "release-history/patches/" + signature::toHex(signature::sha256(base)) + '-' +
                signature::toHex(signature::sha256(result)) + ".zst";
     };
-    QByteArray made[3];
-    qint64 firstPatchSize = -1; // of the patch from serial 1 to serial 2, once it is made
+    const auto sizeOf = [this, &patchName](const QByteArray &base, const QByteArray &result) {
+        return QFileInfo(to + '/' + patchName(base, result)).size();
+    };
+    QByteArray made[3], clients[3];
+    qint64 firstPatchesSize = -1; // of the patches from serial 1 to serial 2, once made
     for (int serial = 1; serial <= 3; ++serial) {
+        clients[serial - 1] = writeLargeClient(from, versions[serial - 1]);
         writeFile(from + "/tada.wav", cues[serial - 1]);
-        const ToolRun published = release(publishArgs());
+        const ToolRun published = release(publishArgs(QString::fromLatin1(versions[serial - 1])));
         ASSERT_EQ(published.exitCode, 0) << published.err.toStdString();
         made[serial - 1] = published.out;
         if (serial == 2)
-            firstPatchSize = QFileInfo(to + '/' + patchName(cues[0], cues[1])).size();
+            firstPatchesSize = sizeOf(cues[0], cues[1]) + sizeOf(clients[0], clients[1]);
     }
     const QString fromFirst = to + '/' + patchName(cues[0], cues[2]);
     const QString fromSecond = to + '/' + patchName(cues[1], cues[2]);
-    const QByteArray fromFirstSize = QByteArray::number(QFileInfo(fromFirst).size());
-    const QByteArray fromSecondSize = QByteArray::number(QFileInfo(fromSecond).size());
+    const qint64 fromFirstSize = sizeOf(cues[0], cues[2]) + sizeOf(clients[0], clients[2]);
+    const qint64 fromSecondSize = sizeOf(cues[1], cues[2]) + sizeOf(clients[1], clients[2]);
     EXPECT_EQ(made[0], "published 1.8.4 (serial 1): 2 files into " + to.toUtf8() + "\n")
         << "nothing to patch from";
-    EXPECT_EQ(made[1], "published 1.8.4 (serial 2): 2 files into " + to.toUtf8() +
-                           "\nmade 1 patches from earlier releases, " +
-                           QByteArray::number(firstPatchSize) + " bytes\n");
+    EXPECT_EQ(made[1], "published 1.8.5 (serial 2): 2 files into " + to.toUtf8() +
+                           "\nmade 2 patches from earlier releases, " +
+                           QByteArray::number(firstPatchesSize) + " bytes\n");
     EXPECT_FALSE(QFileInfo::exists(to + '/' + patchName(cues[0], cues[1])))
         << "a patch that the last list does not name goes";
-    EXPECT_EQ(made[2],
-              "published 1.8.4 (serial 3): 2 files into " + to.toUtf8() +
-                  "\nmade 2 patches from earlier releases, " +
-                  QByteArray::number(fromFirstSize.toLongLong() + fromSecondSize.toLongLong()) +
-                  " bytes\n");
+    EXPECT_FALSE(QFileInfo::exists(to + '/' + patchName(clients[0], clients[1])));
+    EXPECT_EQ(made[2], "published 1.8.6 (serial 3): 2 files into " + to.toUtf8() +
+                           "\nmade 4 patches from earlier releases, " +
+                           QByteArray::number(fromFirstSize + fromSecondSize) + " bytes\n");
     EXPECT_EQ(unpatched(dir.path(), cues[0], fromFirst), cues[2]);
     EXPECT_EQ(unpatched(dir.path(), cues[1], fromSecond), cues[2]);
+    EXPECT_EQ(unpatched(dir.path(), clients[0], to + '/' + patchName(clients[0], clients[2])),
+              clients[2]);
 
     // Updaters from before patches read the manifest strictly: it holds exactly the lines
     // they know, the patches nothing.
     const QList<QByteArray> manifestLines = readFile(to + "/release.manifest").split('\n');
     ASSERT_EQ(manifestLines.size(), 22);
     EXPECT_EQ(manifestLines.mid(0, 3),
-              (QList<QByteArray>{"Vorbix release manifest 1", "version=1.8.4", "serial=3"}));
+              (QList<QByteArray>{"Vorbix release manifest 1", "version=1.8.6", "serial=3"}));
     EXPECT_EQ(manifestLines[4],
               "file1=- 200000 " + signature::toHex(signature::sha256(cues[2])) + " tada.wav");
     EXPECT_EQ(manifestLines[5], "file2=N/A");
@@ -393,14 +433,15 @@ TEST_F(Release, PublishMakesPatchesFromEarlierReleasesThatVerifyChecks) {
     const ToolRun verified = release({"verify", to, "--site-ini", siteIni});
     EXPECT_EQ(verified.exitCode, 0) << verified.err.toStdString();
     EXPECT_EQ(verified.out,
-              "verified 1.8.4 (serial 3): 2 files signed with the key of " + siteIni.toUtf8() +
-                  "\nchecked 2 patches from earlier releases, " +
-                  QByteArray::number(fromFirstSize.toLongLong() + fromSecondSize.toLongLong()) +
+              "verified 1.8.6 (serial 3): 2 files signed with the key of " + siteIni.toUtf8() +
+                  "\nchecked 4 patches from earlier releases, " +
+                  QByteArray::number(fromFirstSize + fromSecondSize) +
                   " bytes\n"
-                  "a player of serial 1 (1.8.4) downloads 1 files, " +
-                  fromFirstSize + " bytes: tada.wav (patch)\n" +
-                  "a player of serial 2 (1.8.4) downloads 1 files, " + fromSecondSize +
-                  " bytes: tada.wav (patch)\n");
+                  "a player of serial 1 (1.8.4) downloads 2 files, " +
+                  QByteArray::number(fromFirstSize) + " bytes: Vorbix (patch), tada.wav (patch)\n" +
+                  "a player of serial 2 (1.8.5) downloads 2 files, " +
+                  QByteArray::number(fromSecondSize) + " bytes: Vorbix (patch), tada.wav (patch)\n")
+        << verified.out.toStdString();
 
     struct Fault {
         const char *label;
@@ -440,35 +481,38 @@ TEST_F(Release, PublishMakesPatchesFromEarlierReleasesThatVerifyChecks) {
 TEST_F(Release, PatchesComeFromTheLastFiveReleases) {
     const QString siteIni = dir.filePath("site.ini");
     ASSERT_EQ(release({"pubkey", keyFile, "--site-ini", siteIni}).exitCode, 0);
-    test::writeFakeClient(from, "1.8.4");
-    std::vector<QByteArray> cues;
+    std::vector<QByteArray> cues, clients;
     for (int serial = 1; serial <= 7; ++serial) {
+        const QByteArray version = "1.8." + QByteArray::number(serial);
+        clients.push_back(writeLargeClient(from, version));
         cues.push_back(cue("cue17=sounds/" + QByteArray::number(serial) + ".wav"));
         writeFile(from + "/tada.wav", cues.back());
-        ASSERT_EQ(release(publishArgs()).exitCode, 0);
+        ASSERT_EQ(release(publishArgs(QString::fromLatin1(version))).exitCode, 0);
     }
     const auto hexOf = [](const QByteArray &bytes) {
         return QString::fromLatin1(signature::toHex(signature::sha256(bytes)));
     };
     QStringList patches;
     for (int serial = 2; serial <= 6; ++serial)
-        patches << hexOf(cues[serial - 1]) + '-' + hexOf(cues[6]) + ".zst";
+        patches << hexOf(cues[serial - 1]) + '-' + hexOf(cues[6]) + ".zst"
+                << hexOf(clients[serial - 1]) + '-' + hexOf(clients[6]) + ".zst";
     patches.sort();
     EXPECT_EQ(QDir(to + "/release-history/patches").entryList(QDir::Files), patches);
-    QStringList kept{hexOf(readFile(from + "/Vorbix"))};
+    QStringList kept;
     for (int serial = 2; serial <= 7; ++serial)
-        kept << hexOf(cues[serial - 1]);
+        kept << hexOf(cues[serial - 1]) << hexOf(clients[serial - 1]);
     kept.sort();
     EXPECT_EQ(QDir(to + "/release-history/files").entryList(QDir::Files), kept);
 
     const ToolRun verified = release({"verify", to, "--site-ini", siteIni});
     EXPECT_EQ(verified.exitCode, 0) << verified.err.toStdString();
-    EXPECT_TRUE(verified.out.contains("\na player of serial 1 (1.8.4) downloads 1 files, 200000 "
-                                      "bytes: tada.wav\n"))
+    EXPECT_TRUE(verified.out.contains("\na player of serial 1 (1.8.1) downloads 2 files, 201024 "
+                                      "bytes: Vorbix, tada.wav\n"))
         << "no patch from a release six back: " << verified.out.toStdString();
-    EXPECT_TRUE(verified.out.contains("\na player of serial 2 (1.8.4) downloads 1 files, "))
+    EXPECT_TRUE(verified.out.contains("\na player of serial 2 (1.8.2) downloads 2 files, "))
         << verified.out.toStdString();
-    EXPECT_TRUE(verified.out.contains(" bytes: tada.wav (patch)\na player of serial 3 "))
+    EXPECT_TRUE(
+        verified.out.contains(" bytes: Vorbix (patch), tada.wav (patch)\na player of serial 3 "))
         << verified.out.toStdString();
 }
 
@@ -484,18 +528,17 @@ TEST_F(Release, HelpPrintsTheUsage) {
 // Without --serial each release takes the published serial + 1; a given one must be
 // higher; an expiry goes into the manifest as given.
 TEST_F(Release, SerialOnlyGrows) {
-    test::writeFakeClient(from, "1.8.4");
     const auto serialLine = [this] {
         return readFile(to + "/release.manifest").split('\n').value(2);
     };
-    ASSERT_EQ(release(publishArgs()).exitCode, 0);
+    ASSERT_EQ(release(publishArgsOf("1.8.4")).exitCode, 0);
     EXPECT_EQ(serialLine(), "serial=1");
-    ASSERT_EQ(release(publishArgs()).exitCode, 0);
+    ASSERT_EQ(release(publishArgsOf("1.8.5")).exitCode, 0);
     EXPECT_EQ(serialLine(), "serial=2");
-    ASSERT_EQ(release(publishArgs() << "--serial"
-                                    << "40"
-                                    << "--expires"
-                                    << "2099-12-31T23:00:00Z")
+    ASSERT_EQ(release(publishArgsOf("1.8.6") << "--serial"
+                                             << "40"
+                                             << "--expires"
+                                             << "2099-12-31T23:00:00Z")
                   .exitCode,
               0);
     EXPECT_EQ(serialLine(), "serial=40");
@@ -504,13 +547,50 @@ TEST_F(Release, SerialOnlyGrows) {
 
     const QByteArray before = readFile(to + "/release.manifest");
     for (const char *serial : {"40", "39", "0", "-41", "41x", "041"}) {
-        const ToolRun refused = release(publishArgs() << "--serial" << serial);
+        const ToolRun refused = release(publishArgsOf("1.8.7") << "--serial" << serial);
         EXPECT_EQ(refused.exitCode, 2) << serial;
         EXPECT_TRUE(refused.err.contains("--serial")) << refused.err.toStdString();
     }
     EXPECT_EQ(readFile(to + "/release.manifest"), before);
-    ASSERT_EQ(release(publishArgs()).exitCode, 0);
+    ASSERT_EQ(release(publishArgsOf("1.8.7")).exitCode, 0);
     EXPECT_EQ(serialLine(), "serial=41");
+}
+
+// A player's client offers a release only when its version differs from its own: a release
+// with the version of any earlier one (the version bump forgotten, or an older version
+// built again) would never reach that one's players. publish refuses it, and verify says
+// so of an update folder that holds one.
+TEST_F(Release, AVersionIsPublishedOnce) {
+    const QString siteIni = dir.filePath("site.ini");
+    ASSERT_EQ(release({"pubkey", keyFile, "--site-ini", siteIni}).exitCode, 0);
+    ASSERT_EQ(release(publishArgsOf("1.8.4")).exitCode, 0);
+    ASSERT_EQ(release(publishArgsOf("1.8.5")).exitCode, 0);
+    const QByteArray published = readFile(to + "/release.manifest");
+
+    for (const QByteArray &version : {QByteArray("1.8.5"), QByteArray("1.8.4")}) {
+        const ToolRun again = release(publishArgsOf(version));
+        EXPECT_EQ(again.exitCode, 2);
+        EXPECT_EQ(again.out, "");
+        const QByteArray serial = version == "1.8.4" ? "1" : "2";
+        EXPECT_EQ(again.err, "vorbix_release: version " + version +
+                                 " was published already, as serial " + serial +
+                                 ": the players of that release would never be offered this "
+                                 "one; raise project(VERSION) in CMakeLists.txt and build "
+                                 "again\n");
+        EXPECT_EQ(readFile(to + "/release.manifest"), published);
+    }
+
+    // Such a folder, as an earlier tool left it: release 3 of version 1.8.4 over release 1.
+    const QString kept = to + "/release-history/1.manifest";
+    writeFile(kept, readFile(kept).replace("version=1.8.4", "version=1.8.6"));
+    ASSERT_EQ(release(publishArgsOf("1.8.4")).exitCode, 0);
+    writeFile(kept, readFile(kept).replace("version=1.8.6", "version=1.8.4"));
+    const ToolRun verified = release({"verify", to, "--site-ini", siteIni});
+    EXPECT_EQ(verified.exitCode, 1);
+    EXPECT_EQ(verified.out, "");
+    EXPECT_EQ(verified.err, "vorbix_release: version 1.8.4 was published already, as serial 1: "
+                            "the players of that release would never be offered this one; "
+                            "raise project(VERSION) in CMakeLists.txt and build again\n");
 }
 
 struct MisuseCase {
@@ -625,6 +705,12 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"publish_manifest_signature", standardPublish(), {"Release.Manifest.Sig"}},
         MisuseCase{"publish_into_the_staging_area", standardPublish(), {".vorbix-staging/new0"}},
         MisuseCase{"publish_staging_lock", standardPublish(), {".Vorbix-Staging.lock"}},
+        // The update folder's own history, in any letter case (a site on Windows).
+        MisuseCase{"publish_into_the_history", standardPublish(), {"release-history/1.manifest"}},
+        MisuseCase{"publish_into_the_history_in_capitals",
+                   standardPublish(),
+                   {"Release-History/1.manifest"}},
+        MisuseCase{"publish_trailing_dot", standardPublish(), {"readme.txt."}},
         // Each part fits a file system, the whole does not fit the updater's names.
         MisuseCase{"publish_name_of_1254_bytes", standardPublish(), {longName()}},
         MisuseCase{

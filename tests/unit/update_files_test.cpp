@@ -266,7 +266,25 @@ INSTANTIATE_TEST_SUITE_P(
         InstallableCase{"paragraph_separator", QString::fromUtf8("a\u2029b"), false},
         InstallableCase{"carriage_return", "a\rb", false}, InstallableCase{"tab", "a\tb", false},
         InstallableCase{"next_line", QString::fromUtf8("a\u0085b"), false},
-        InstallableCase{"right_to_left_override", QString::fromUtf8("a\u202Eb"), false}),
+        InstallableCase{"right_to_left_override", QString::fromUtf8("a\u202Eb"), false},
+        // Only the one canonical spelling: any other could name a reserved file.
+        InstallableCase{"settings_after_a_dot_part", "./data.dat", false},
+        InstallableCase{"serial_file_after_a_dot_part", "./release.dat", false},
+        InstallableCase{"settings_after_a_backslash_dot_part", ".\\data.dat", false},
+        InstallableCase{"settings_through_a_folder_and_back", "a/../data.dat", false},
+        InstallableCase{"settings_in_mixed_case", "Data.DAT", false},
+        InstallableCase{"settings_with_a_trailing_dot", "data.dat.", false},
+        InstallableCase{"settings_with_a_trailing_blank", "data.dat ", false},
+        InstallableCase{"settings_after_a_leading_slash_pair", "//data.dat", false},
+        InstallableCase{"short_name", "RELEAS~1.MAN", false},
+        InstallableCase{"short_name_of_a_folder", "VORBIX~1/journal", false},
+        InstallableCase{"plain_name_after_a_dot_part", "./tada.wav", false},
+        InstallableCase{"empty_part", "sounds//tada.wav", false},
+        InstallableCase{"trailing_slash", "sounds/", false},
+        InstallableCase{"folder_with_a_trailing_dot", "sounds./tada.wav", false},
+        InstallableCase{"backslash_inside", "sounds\\tada.wav", false},
+        InstallableCase{"dots_inside", "a..b.txt", true},
+        InstallableCase{"tilde_without_a_digit", "tada~new.wav", true}),
     label<InstallableCase>);
 
 TEST(PrintableName, ShowsWhatBreaksALineAsReplacementCharacters) {

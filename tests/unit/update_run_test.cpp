@@ -516,6 +516,34 @@ INSTANTIATE_TEST_SUITE_P(
                       {"%d: Update started", "Vorbix downloading", "Vorbix downloaded",
                        "DATA.DAT downloading", "ERROR: DATA.DAT can not to be downloaded",
                        "%d: Update failed"}},
+        // Another spelling of a reserved name is no way past the check, wherever a server
+        // answers for it.
+        SlotFaultCase{"settings_after_a_dot_part_though_signed",
+                      PublishedRelease{.files = {{0, {"Vorbix", ProgramV4, true}},
+                                                 {1, {"./data.dat", "[Setting]\nfirst=true\n"}}}},
+                      {"%d: Update started", "Vorbix downloading", "Vorbix downloaded",
+                       "./data.dat downloading", "ERROR: ./data.dat can not to be downloaded",
+                       "%d: Update failed"},
+                      {{"data.dat", "[Setting]\nfirst=true\n"}}},
+        // Refused before its bytes are looked at: bytes in place under a name that climbs
+        // out do not make the slot count as done.
+        SlotFaultCase{"in_place_outside_the_app_folder_though_signed",
+                      PublishedRelease{.files = {{0, {"Vorbix", ProgramV4, true}},
+                                                 {1, {"../outside.txt", "outside"}}}},
+                      {"%d: Update started", "Vorbix downloading", "Vorbix downloaded",
+                       "../outside.txt downloading",
+                       "ERROR: ../outside.txt can not to be downloaded", "%d: Update failed"},
+                      {},
+                      {},
+                      [](const QString &app, const QString &) {
+                          writeFile(app + "../outside.txt", "outside");
+                      }},
+        SlotFaultCase{"settings_after_a_backslash_dot_part_though_signed",
+                      PublishedRelease{.files = {{0, {"Vorbix", ProgramV4, true}},
+                                                 {1, {".\\data.dat", "[Setting]\nfirst=true\n"}}}},
+                      {"%d: Update started", "Vorbix downloading", "Vorbix downloaded",
+                       ".\\data.dat downloading", "ERROR: .\\data.dat can not to be downloaded",
+                       "%d: Update failed"}},
         SlotFaultCase{"staging_area_though_signed",
                       PublishedRelease{.files = {{0, {"Vorbix", ProgramV4, true}},
                                                  {1, {".vorbix-staging/journal", "forged"}}}},
