@@ -3,6 +3,8 @@
 // Helpers of the end-to-end tests: files, bounded waits, the demo site server, and
 // xdotool driving real windows under Xvfb.
 
+#include "tests/support/screenshot.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -123,11 +125,7 @@ inline void pressKey(const QString &window, const QString &key) {
     xdotool({"key", key});
 }
 
-inline void screenshot(const QString &name) {
-    const QString folder = QCoreApplication::applicationDirPath() + "/artefacts";
-    QDir().mkpath(folder);
-    QProcess::execute(QStringLiteral("import"), {"-window", "root", folder + "/" + name + ".png"});
-}
+using vorbix::testing::screenshot;
 
 inline quint16 unusedPort() {
     QTcpServer probe;
