@@ -7,6 +7,7 @@
 
 #include "bench/app_folder.h"
 #include "bench/client_bench.h"
+#include "tests/support/session_bus.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -21,26 +22,6 @@ namespace {
 using namespace vorbix::client_bench;
 
 constexpr int StartRounds = 5;
-
-// A session bus of the benchmark's own, for everything started from here on.
-class SessionBus {
-public:
-    SessionBus() {
-        daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        if (!daemon_.waitForReadyRead(10000))
-            fail("dbus-daemon did not start");
-        saved_ = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-        qputenv("DBUS_SESSION_BUS_ADDRESS", daemon_.readLine().trimmed());
-    }
-    ~SessionBus() {
-        stop(daemon_);
-        qputenv("DBUS_SESSION_BUS_ADDRESS", saved_);
-    }
-
-private:
-    QProcess daemon_;
-    QByteArray saved_;
-};
 
 // The desktop's watcher, stopped once it holds its name: nothing answers the client.
 class HungWatcher {
@@ -79,7 +60,9 @@ int measure() {
     DemoSite site(work.filePath("www"));
     const AppFolder app = prepareApp(work, site.base());
     const Display display(false);
-    const SessionBus bus;
+    const vorbix::testing::SessionBus bus;
+    if (!bus.running())
+        fail("dbus-daemon did not start");
     std::printf("bench_hung_tray: Vorbix against the demo site at %s\n", qPrintable(site.base()));
     measureStarts(app, "main window shown, no watcher:     ");
     const HungWatcher watcher;

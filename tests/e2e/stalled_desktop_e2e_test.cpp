@@ -3,6 +3,7 @@
 // client still comes up and serves later starts, and a failed join that no balloon can
 // tell is told in the client's own window.
 #include "tests/e2e/client_e2e.h"
+#include "tests/support/session_bus.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ class StalledDesktop : public ClientEndToEnd {
 protected:
     void SetUp() override {
         ClientEndToEnd::SetUp();
+        ASSERT_TRUE(bus.running()) << "dbus-daemon did not start";
         writeFile(siteRoot + "/serverstatus/update/version.inf", "[Setting]\r\nver=1.8.3\r\n");
         writeSiteIni(startSite());
         writeFile(appFile("data.dat"), "[Setting]\r\nfirst=false\r\ncsloc=" +
@@ -72,6 +74,8 @@ protected:
             [&] { return !QDir(runtime).entryList({"vorbix-*.socket"}, QDir::System).isEmpty(); });
     }
 
+    // The services hang on a bus of the test's own: no other test meets them.
+    const testing::SessionBus bus;
     QProcess watcher, notifications, later;
     QByteArray watcherSaid;
     QString runtime = dir.filePath("runtime");
