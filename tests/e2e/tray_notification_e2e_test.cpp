@@ -4,6 +4,7 @@
 // service that reads markup escaped, and a plain one as they are.
 #include "tests/e2e/client_e2e.h"
 #include "tests/e2e/desktop_services.h"
+#include "tests/support/session_bus.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -24,6 +25,10 @@ class TrayNotifications : public ClientEndToEnd, public ::testing::WithParamInte
 protected:
     void SetUp() override {
         ClientEndToEnd::SetUp();
+        // Its own bus, before this process first connects: a test that runs meanwhile
+        // meets no tray that answers only while this one waits.
+        static const testing::SessionBus ownBus;
+        ASSERT_TRUE(ownBus.running()) << "dbus-daemon did not start";
         QDBusConnection bus = QDBusConnection::sessionBus();
         ASSERT_TRUE(bus.isConnected()) << "no session bus";
         ASSERT_TRUE(watcher.offerOn(bus));
