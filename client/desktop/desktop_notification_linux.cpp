@@ -7,8 +7,8 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
-#include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -48,18 +48,56 @@ QString notificationBody(const QStringList &capabilities, const QString &text) {
 }
 
 // Qt 6.4 makes its tray an item on the session bus exactly when the StatusNotifier
-// watcher says a host is registered, and decides that once.
-bool trayGoesThroughTheBus() {
-    static const bool throughBus = [] {
-        QDBusMessage get = QDBusMessage::createMethodCall(
-            WatcherService, WatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-            QStringLiteral("Get"));
-        get << WatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
-        const QDBusReply<QDBusVariant> host = QDBusConnection::sessionBus().call(
-            get, QDBus::Block, milliseconds(NotificationAnswerLimit));
-        return host.isValid() && host.value().variant().toBool();
-    }();
-    return throughBus;
+// watcher says a host is registered, and decides that once, when the first icon is made;
+// the watcher's answer to us just before is the same.
+bool trayThroughBus = false;
+
+// A watcher that did not answer is asked again after this.
+constexpr std::chrono::seconds WatcherRetry{10};
+
+QDBusMessage hostRegisteredCall() {
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        WatcherService, WatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("Get"));
+    get << WatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
+    return get;
+}
+
+// The bus itself answers this, never the watcher; a bus that does not say is taken as
+// one where the watcher runs, so that the watcher is asked without waiting.
+bool watcherRuns(const QDBusConnection &bus) {
+    QDBusMessage hasOwner = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    hasOwner << WatcherService;
+    const QDBusReply<bool> owned =
+        bus.call(hasOwner, QDBus::Block, milliseconds(NotificationAnswerLimit));
+    return !owned.isValid() || owned.value();
+}
+
+bool timedOut(const QDBusError &error) {
+    return error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout;
+}
+
+void askWatcher(QObject *context, std::function<void()> make) {
+    auto *answer = new QDBusPendingCallWatcher(
+        QDBusConnection::sessionBus().asyncCall(hostRegisteredCall(),
+                                                milliseconds(NotificationAnswerLimit)),
+        context);
+    QObject::connect(answer, &QDBusPendingCallWatcher::finished, context,
+                     [answer, context, make = std::move(make)]() mutable {
+                         answer->deleteLater();
+                         const QDBusPendingReply<QDBusVariant> host = *answer;
+                         if (host.isError() && timedOut(host.error())) {
+                             QTimer::singleShot(WatcherRetry, context,
+                                                [context, make = std::move(make)]() mutable {
+                                                    askWatcher(context, std::move(make));
+                                                });
+                             return;
+                         }
+                         trayThroughBus = host.isValid() && host.value().variant().toBool();
+                         make();
+                     });
 }
 
 } // namespace
@@ -79,9 +117,28 @@ bool notifyDesktop(const QString &summary, const QString &body) {
     return shown.isValid();
 }
 
+void whenTrayCanBeMade(QObject *context, std::function<void()> make) {
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !watcherRuns(bus)) {
+        trayThroughBus = false;
+        make();
+        return;
+    }
+    askWatcher(context, std::move(make));
+}
+
+// Qt's own check of the tray asks the watcher again, waiting for it: an item on the bus
+// was made because a host was there.
+bool trayTakesMessages(const QSystemTrayIcon *tray) {
+    if (!tray || !tray->isVisible())
+        return false;
+    return trayThroughBus ||
+           (QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages());
+}
+
 void showTrayMessage(QSystemTrayIcon &tray, const QString &title, const QString &text,
-                     QSystemTrayIcon::MessageIcon icon) {
-    if (!trayGoesThroughTheBus()) {
+                     QSystemTrayIcon::MessageIcon icon, std::function<void()> notShown) {
+    if (!trayThroughBus) {
         tray.showMessage(title, text, icon);
         return;
     }
@@ -90,12 +147,14 @@ void showTrayMessage(QSystemTrayIcon &tray, const QString &title, const QString 
                                         capabilitiesCall(), milliseconds(NotificationAnswerLimit)),
                                     &tray);
     QObject::connect(answer, &QDBusPendingCallWatcher::finished, &tray,
-                     [answer, tray = QPointer(&tray), title, text, icon] {
+                     [answer, tray = &tray, title, text, icon, notShown = std::move(notShown)] {
                          answer->deleteLater();
                          const QDBusPendingReply<QStringList> capabilities = *answer;
-                         if (tray && capabilities.isValid())
+                         if (capabilities.isValid())
                              tray->showMessage(title, notificationBody(capabilities.value(), text),
                                                icon);
+                         else if (notShown)
+                             notShown();
                      });
 }
 

@@ -120,8 +120,20 @@ bool notifyDesktop(const QString &summary, const QString &body) {
                        MB_OK | MB_ICONWARNING | MB_SETFOREGROUND) != 0;
 }
 
+// The taskbar's notification area is asked nothing that could wait.
+void whenTrayCanBeMade(QObject *context, std::function<void()> make) {
+    Q_UNUSED(context);
+    make();
+}
+
+bool trayTakesMessages(const QSystemTrayIcon *tray) {
+    return tray && tray->isVisible() && QSystemTrayIcon::isSystemTrayAvailable() &&
+           QSystemTrayIcon::supportsMessages();
+}
+
 void showTrayMessage(QSystemTrayIcon &tray, const QString &title, const QString &text,
-                     QSystemTrayIcon::MessageIcon icon) {
+                     QSystemTrayIcon::MessageIcon icon, std::function<void()> notShown) {
+    Q_UNUSED(notShown);
     tray.showMessage(title, text, icon);
 }
 

@@ -18,11 +18,12 @@ bool peerIsThisUser(qintptr socketDescriptor);
 // Whether the other end of a connected local socket has closed its side.
 bool peerHasHungUp(qintptr socketDescriptor);
 
-// A folder that only this user may enter. On Linux: $XDG_RUNTIME_DIR when it is a folder
-// of this user with mode 0700, else "vorbix-<uid>" in the temporary folder, made so;
-// nothing (and why in refusal) when that one is another user's or open to others. On
-// Windows: Vorbix in the user's local application data, inside the profile that no other
-// user may enter; nothing when it cannot be made.
+// A folder that only this user may enter and nobody else can replace. On Linux:
+// $XDG_RUNTIME_DIR when it is a folder of this user with mode 0700, else "vorbix" in the
+// user's cache folder ($XDG_CACHE_HOME or ~/.cache), made so; either only where no folder
+// above it lets another user move it away. Nothing (and why in refusal) when the cache's
+// one is not such a folder. On Windows: Vorbix in the user's local application data,
+// inside the profile that no other user may enter; nothing when it cannot be made.
 std::optional<QString> privateFolder(QString &refusal);
 
 // A lock on a file that lasts as long as the process holds it, and goes with the

@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QList>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -19,6 +22,50 @@ bool isPrivateFolder(const QByteArray &path) {
     struct stat info {};
     return lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
            info.st_uid == getuid() && (info.st_mode & 077) == 0;
+}
+
+// A folder whose entries only this user (or root) may rename or replace: its owner is
+// one of them and nobody else may write to it, unless it is sticky (as /tmp is).
+bool onlyThisUserChanges(const QByteArray &folder) {
+    struct stat info {};
+    if (stat(folder.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    const bool ownersOnly = info.st_uid == 0 || info.st_uid == getuid();
+    const bool othersWrite = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return ownersOnly && (!othersWrite || (info.st_mode & S_ISVTX) != 0);
+}
+
+// The folders that path lies in, up to the root.
+QList<QByteArray> foldersAbove(QByteArray path) {
+    QList<QByteArray> above;
+    for (qsizetype cut = path.lastIndexOf('/'); cut >= 0 && path != "/";
+         cut = path.lastIndexOf('/')) {
+        path.truncate(std::max<qsizetype>(cut, 1));
+        above.append(path);
+    }
+    return above;
+}
+
+// A private folder that stays so: no folder above it, as named or as its links lead,
+// lets another user move it away and put one of theirs in its place.
+bool staysPrivate(const QByteArray &path) {
+    const QString named = QDir::cleanPath(QFile::decodeName(path));
+    const QString resolved = QFileInfo(named).canonicalFilePath();
+    if (!QDir::isAbsolutePath(named) || resolved.isEmpty() || !isPrivateFolder(path))
+        return false;
+    const QList<QByteArray> above =
+        foldersAbove(QFile::encodeName(named)) + foldersAbove(QFile::encodeName(resolved));
+    return std::all_of(above.begin(), above.end(), onlyThisUserChanges);
+}
+
+// The folder of our own where the desktop gives none: in the user's cache, inside the
+// home that no other user can make anything in (everyone's temporary folder would let
+// another user make it first).
+QString folderOfOurOwn() {
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (!QDir::isAbsolutePath(cache))
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    return QDir::cleanPath(cache) + QStringLiteral("/vorbix");
 }
 
 flock wholeFileWriteLock() {
@@ -49,15 +96,17 @@ bool peerHasHungUp(qintptr socketDescriptor) {
 
 std::optional<QString> privateFolder(QString &refusal) {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && isPrivateFolder(runtime))
+    if (!runtime.isEmpty() && staysPrivate(runtime))
         return QFile::decodeName(runtime);
-    const QString ours = QDir::tempPath() + QStringLiteral("/vorbix-") + thisUserId();
+    const QString ours = folderOfOurOwn();
     const QByteArray path = QFile::encodeName(ours);
-    if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+    const QByteArray cache = QFile::encodeName(QFileInfo(ours).path());
+    if ((mkdir(cache.constData(), 0700) != 0 && errno != EEXIST) ||
+        (mkdir(path.constData(), 0700) != 0 && errno != EEXIST)) {
         refusal = ours + QStringLiteral(" cannot be made");
         return std::nullopt;
     }
-    if (!isPrivateFolder(path)) {
+    if (!staysPrivate(path)) {
         refusal = ours + QStringLiteral(" is not a folder of this user's alone");
         return std::nullopt;
     }

@@ -13,11 +13,6 @@ namespace vorbix {
 
 namespace {
 
-bool trayCanTell(const QSystemTrayIcon *tray) {
-    return tray->isVisible() && QSystemTrayIcon::isSystemTrayAvailable() &&
-           QSystemTrayIcon::supportsMessages();
-}
-
 // Modeless, so that the player can open the settings and fix the path; a newer failure
 // replaces the older window, so that failed tries do not pile up.
 void showMessageWindow(QWidget *parent, const QString &title, const QString &text) {
@@ -37,8 +32,10 @@ void tellLaunchFailure(Client &client, const QString &path, const LaunchReason &
     const QString title = english ? launchFailureTitle().english : launchFailureTitle().czech;
     const QString text = path + QLatin1Char('\n') + (english ? reason.english : reason.czech);
     TForm1 *main = client.windows().main;
-    if (trayCanTell(main->Tray))
-        showTrayMessage(*main->Tray, title, text, QSystemTrayIcon::Warning);
+    // A balloon the desktop does not take in time is told in the window instead.
+    if (trayTakesMessages(main->Tray))
+        showTrayMessage(*main->Tray, title, text, QSystemTrayIcon::Warning,
+                        [main, title, text] { showMessageWindow(main, title, text); });
     else
         showMessageWindow(main, title, text);
 }

@@ -6,7 +6,6 @@
 #include "client/windows/main_window.h"
 
 #include <QLabel>
-#include <QSystemTrayIcon>
 
 namespace vorbix {
 
@@ -159,7 +158,7 @@ void LiveStatus::show() {
                                                    : DimmedCaption);
         caption->setPalette(colours);
     }
-    window_.Tray->setToolTip(trayHint(statuses, language));
+    window_.setTrayHint(trayHint(statuses, language));
 }
 
 } // namespace vorbix

@@ -355,9 +355,14 @@ void TForm1::createTray() {
     Exit1->setObjectName(QStringLiteral("Exit1"));
     connect(Exit1, &QAction::triggered, this, &QWidget::close);
 
+    // A desktop whose tray does not answer holds neither the start-up nor the window.
+    whenTrayCanBeMade(this, [this] { makeTray(); });
+}
+
+void TForm1::makeTray() {
     Tray = new QSystemTrayIcon(QIcon(QStringLiteral(":/pictures/vorbix.svg")), this);
     Tray->setObjectName(QStringLiteral("Tray"));
-    Tray->setToolTip(QStringLiteral("VO Raze Ziroda"));
+    Tray->setToolTip(trayHint_);
     Tray->setContextMenu(PopupMenu1);
     connect(Tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
         if (why == QSystemTrayIcon::Trigger)
@@ -367,8 +372,15 @@ void TForm1::createTray() {
     Tray->show();
 }
 
+void TForm1::setTrayHint(const QString &hint) {
+    if (Tray)
+        Tray->setToolTip(hint);
+    else
+        trayHint_ = hint;
+}
+
 void TForm1::ShowBalloonHint() {
-    if (Tray->isVisible() && QSystemTrayIcon::supportsMessages())
+    if (trayTakesMessages(Tray))
         showTrayMessage(*Tray, BalloonTitle, BalloonHint, QSystemTrayIcon::Information);
 }
 

@@ -90,6 +90,9 @@ signals:
     void startedUp();
 
 public:
+    // The tray icon's hint; kept for the icon while there is none yet.
+    void setTrayHint(const QString &hint);
+
     // The tray icon's balloon: the update check sets title and text, then shows it.
     QString BalloonTitle = QStringLiteral("Vorbix Update");
     QString BalloonHint = QStringLiteral("Vorbix");
@@ -106,6 +109,7 @@ public:
     QTimer *Timer2 = nullptr;        // join lock-out, 7 s
     QTimer *Timer3 = nullptr;        // minimise after a join, 1.8 s
 
+    // Null until the desktop's tray can take it without holding the client.
     QSystemTrayIcon *Tray = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QAction *Updateto1 = nullptr;
@@ -136,6 +140,7 @@ private:
     void createLabels();
     void createWebViews();
     void createTray();
+    void makeTray();
     QList<QWidget *> clientWindows();
     void setProgress(int position);
     void finishStartup();
@@ -152,6 +157,7 @@ private:
     bool shownBefore_ = false;
     bool startingUp_ = false;
     bool closing_ = false;
+    QString trayHint_ = QStringLiteral("VO Raze Ziroda"); // until the tray icon is made
     // The joins of the running lock-out, of the minimise on its way and of the
     // minimise in force.
     JoinGroup lockOutJoins_;

@@ -41,14 +41,19 @@ protected:
                                          "/author/\n" + more);
     }
 
-    void startClient() {
+    // The client's environment: the test's, with a home of the test's own, so that the
+    // games found there are the test's, never this machine's. Later starts of the same
+    // player get it too.
+    QProcessEnvironment clientEnvironment() const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("QT_QPA_PLATFORM");
-        // A home of the test's own: the games found there are the test's, never this
-        // machine's.
         QDir().mkpath(home);
         environment.insert("HOME", home);
-        client.setProcessEnvironment(environment);
+        return environment;
+    }
+
+    void startClient() {
+        client.setProcessEnvironment(clientEnvironment());
         client.setWorkingDirectory(dir.path()); // the client must find its folder by itself
         client.setProcessChannelMode(QProcess::ForwardedChannels);
         client.start(app + "/Vorbix", {});

@@ -4,6 +4,8 @@
 // xdotool driving real windows under Xvfb.
 #include "common/version.h"
 
+#include "tests/support/screenshot.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -131,11 +133,7 @@ inline void pressKey(const QString &window, const QString &key) {
     xdotool({"key", key});
 }
 
-inline void screenshot(const QString &name) {
-    const QString folder = QCoreApplication::applicationDirPath() + "/artefacts";
-    QDir().mkpath(folder);
-    QProcess::execute(QStringLiteral("import"), {"-window", "root", folder + "/" + name + ".png"});
-}
+using vorbix::testing::screenshot;
 
 inline quint16 unusedPort() {
     QTcpServer probe;

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -47,6 +48,7 @@ protected:
 
     // Another start of the program, to its end.
     QProcess &startAgain(const QStringList &arguments = {}) {
+        other.setProcessEnvironment(clientEnvironment());
         other.setProcessChannelMode(QProcess::ForwardedOutputChannel);
         other.start(app + "/Vorbix", arguments);
         EXPECT_TRUE(other.waitForFinished(30000)) << "the second start did not end";
@@ -69,6 +71,7 @@ protected:
     }
 
     void startJoin() {
+        other.setProcessEnvironment(clientEnvironment());
         other.setProcessChannelMode(QProcess::SeparateChannels);
         other.start(app + "/Vorbix", {"--join", "TH^CLASSIC"});
         ASSERT_TRUE(other.waitForStarted());
@@ -100,6 +103,7 @@ TEST_F(OneClient, ASecondStartBringsTheMinimisedClientUpAndEnds) {
 TEST_F(OneClient, TwoStartsAtOnceLeaveOneClient) {
     startClient();
     // Either may become the client, and a client's output must not fill a pipe.
+    other.setProcessEnvironment(clientEnvironment());
     other.setProcessChannelMode(QProcess::ForwardedChannels);
     other.start(app + "/Vorbix", {});
     ASSERT_TRUE(waitFor(
@@ -260,6 +264,60 @@ TEST_F(OneClient, AnotherUsersNamesTakeNothing) {
     if (squatFolder)
         QDir(squat).removeRecursively();
 }
+
+// What another user may make first in the temporary folder where the desktop gives no
+// runtime folder (a folder of any mode, a link, a plain file, as the name our client
+// once used there): the player's start is still the one client that later starts hand
+// over to.
+class SquattedTemporaryFolder : public OneClient,
+                                public ::testing::WithParamInterface<const char *> {
+protected:
+    void SetUp() override {
+        OneClient::SetUp();
+        savedTemporary = qgetenv("TMPDIR");
+        qunsetenv("XDG_RUNTIME_DIR");
+        // A temporary folder of the test's own, open to everyone as /tmp is.
+        ASSERT_TRUE(temporary.isValid());
+        ASSERT_EQ(chmod(QFile::encodeName(temporary.path()).constData(), 01777), 0);
+        qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    }
+    void TearDown() override {
+        OneClient::TearDown();
+        savedTemporary.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", savedTemporary);
+    }
+
+    QTemporaryDir temporary;
+    QByteArray savedTemporary;
+};
+
+TEST_P(SquattedTemporaryFolder, TheOneClientRuleHolds) {
+    if (getuid() != 0)
+        GTEST_SKIP() << "making another user needs root";
+    const QString user = "vorbixother";
+    QProcess::execute("useradd", {"--system", "--no-create-home", user});
+    const QString squat = temporary.path() + "/vorbix-" + QString::number(getuid());
+    QProcess squatter;
+    squatter.setProcessChannelMode(QProcess::ForwardedChannels);
+    squatter.start("setpriv", {"--reuid=" + user, "--regid=" + user, "--clear-groups", "sh", "-e",
+                               "-c", GetParam(), "squat", squat});
+    ASSERT_TRUE(squatter.waitForFinished());
+    ASSERT_EQ(squatter.exitCode(), 0) << "the other user could not make " << GetParam();
+    ASSERT_TRUE(QFileInfo(squat).isSymLink() || QFileInfo(squat).ownerId() != getuid());
+
+    startClient();
+    ASSERT_FALSE(mainWindow().isEmpty());
+    QProcess &second = startAgain();
+
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(clients(), 1u);
+    EXPECT_TRUE(QFileInfo(home + "/.cache/vorbix").isDir());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SquattedTemporaryFolder,
+                         ::testing::Values("mkdir -m 0700 \"$1\"", "mkdir -m 0777 \"$1\"",
+                                           "mkdir -m 0700 \"$1.real\"; ln -s \"$1.real\" \"$1\"",
+                                           ": > \"$1\""));
 
 // The running client joins as a click on the row does: the game starts with the row's
 // words and the client minimises; the command ends with 0 once the game has started.

@@ -3,6 +3,8 @@
 // outside (a version from version.inf, a path with markup in a failed join) reach a
 // service that reads markup escaped, and a plain one as they are.
 #include "tests/e2e/client_e2e.h"
+#include "tests/e2e/desktop_services.h"
+#include "tests/support/session_bus.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -11,47 +13,6 @@
 
 namespace vorbix::e2e {
 namespace {
-
-// The desktop's StatusNotifier watcher, with a host registered.
-class StatusNotifierWatcher : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
-    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
-    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
-public:
-    bool hostRegistered() const { return true; }
-    QStringList items() const { return items_; }
-    int protocolVersion() const { return 0; }
-
-public slots:
-    void RegisterStatusNotifierItem(const QString &service) { items_ << service; }
-    void RegisterStatusNotifierHost(const QString &) {}
-
-private:
-    QStringList items_;
-};
-
-class NotificationService : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    QStringList capabilities;
-    QStringList shown; // "<summary>|<body>"
-
-public slots:
-    QStringList GetCapabilities() { return capabilities; }
-    uint Notify(const QString &, uint, const QString &, const QString &summary, const QString &body,
-                const QStringList &, const QVariantMap &, int) {
-        shown << summary + "|" + body;
-        return uint(shown.size());
-    }
-    void CloseNotification(uint) {}
-    QStringList GetServerInformation(QString &vendor, QString &version, QString &specVersion) {
-        vendor = version = specVersion = QStringLiteral("test");
-        return {QStringLiteral("stand-in")};
-    }
-};
 
 struct BalloonCase {
     const char *label;
@@ -64,15 +25,14 @@ class TrayNotifications : public ClientEndToEnd, public ::testing::WithParamInte
 protected:
     void SetUp() override {
         ClientEndToEnd::SetUp();
+        // Its own bus, before this process first connects: a test that runs meanwhile
+        // meets no tray that answers only while this one waits.
+        static const testing::SessionBus ownBus;
+        ASSERT_TRUE(ownBus.running()) << "dbus-daemon did not start";
         QDBusConnection bus = QDBusConnection::sessionBus();
         ASSERT_TRUE(bus.isConnected()) << "no session bus";
-        ASSERT_TRUE(bus.registerObject("/StatusNotifierWatcher", &watcher,
-                                       QDBusConnection::ExportAllSlots |
-                                           QDBusConnection::ExportAllProperties));
-        ASSERT_TRUE(bus.registerService("org.kde.StatusNotifierWatcher"));
-        ASSERT_TRUE(bus.registerObject("/org/freedesktop/Notifications", &service,
-                                       QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(bus.registerService("org.freedesktop.Notifications"));
+        ASSERT_TRUE(watcher.offerOn(bus));
+        ASSERT_TRUE(service.offerOn(bus));
     }
     void TearDown() override {
         stopProcess(join);
@@ -147,5 +107,3 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace vorbix::e2e
-
-#include "tray_notification_e2e_test.moc"

@@ -6,18 +6,26 @@
 #include "client/web/web_engine_view.h"
 #include "tests/support/process_tree.h"
 #include "tests/support/recorder_log.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/test_http_server.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -489,6 +497,187 @@ TEST_F(WebEngineViewTest, PagesDueWhileAsleepLoadOnWaking) {
     EXPECT_TRUE(showsText(*failed, "status")) << "the failed page did not load";
     EXPECT_TRUE(requested("/b.php", 1));
     EXPECT_EQ(later->url(), url("/b.php"));
+}
+
+// The script dialogs on screen whose title starts with kind ("Javascript Alert - ", ...),
+// and their texts in order.
+std::vector<QMessageBox *> dialogsShown(const QString &kind) {
+    std::vector<QMessageBox *> shown;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(top);
+            box && box->isVisible() && box->windowTitle().startsWith(kind))
+            shown.push_back(box);
+    return shown;
+}
+
+QStringList textsOf(const std::vector<QMessageBox *> &boxes) {
+    QStringList texts;
+    for (const QMessageBox *box : boxes)
+        texts << box->text();
+    texts.sort();
+    return texts;
+}
+
+// Runs the event loop without a pause until the condition holds; bounded. Each of a
+// page's dialogs waits for a turn of the loop, as in the client.
+bool runUntil(const std::function<bool()> &condition, int milliseconds = 30000) {
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (condition())
+            loop.quit();
+    });
+    check.start(20);
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+    return condition();
+}
+
+QString titleOf(const WebView &view) {
+    return view.widget()->findChild<QWebEngineView *>()->page()->title();
+}
+
+// A page of the status page's kind that calls alert() 1000 times as it loads, and once
+// for each click of the player's.
+const QByteArray AlertFlood =
+    "<html><body style='margin:0'>[alerts]<div id='area' " FILLS
+    " onclick=\"alert('clicked')\"></div><script>for (let i = 0; i < 1000; ++i) alert('flood ' "
+    "+ i); document.title = '[all called]';</script></body></html>";
+
+// Beside it, a page that keeps drawing a counter: it shares the flood's renderer.
+const QByteArray Ticker = "<html><body>[ticks <span id='n'>0</span>]<script>window.n = 0; "
+                          "setInterval(() => document.getElementById('n').textContent = ++n, "
+                          "20);</script></body></html>";
+
+// A page gets a few alerts of its own accord, and then one for each click of the
+// player's; none holds the page or the other pages of its renderer, and a page without
+// a view shows none.
+TEST_F(WebEngineViewTest, APageThatFloodsAlertsGetsAFewAndHoldsNoOtherPage) {
+    server.serveBytes("/alerts.php", AlertFlood, "text/html");
+    server.serveBytes("/ticker.php", Ticker, "text/html");
+    WebView *flood = factory.createView(&window, "WebBrowser1", QRect(0, 0, 300, 200));
+    WebView *ticker = factory.createView(&window, "WebBrowser2", QRect(0, 200, 300, 100));
+    WebView *hidden = factory.createHiddenView(&window, "WebBrowser4");
+    window.resize(300, 300);
+    window.show();
+    factory.start();
+    ticker->Navigate(url("/ticker.php"));
+    ASSERT_TRUE(showsText(*ticker, "[ticks"));
+    hidden->Navigate(url("/alerts.php"));
+    ASSERT_TRUE(requested("/alerts.php", 1));
+    flood->Navigate(url("/alerts.php"));
+
+    ASSERT_TRUE(runUntil([&] { return titleOf(*flood) == "[all called]"; }))
+        << "the alerts held the page";
+    const int ticks = evaluate(*ticker, "n").toInt();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate(*ticker, "n").toInt() > ticks; }))
+        << "the page beside the flood stopped";
+    QTest::qWait(500); // any further window would be here by now
+    EXPECT_EQ(textsOf(dialogsShown("Javascript Alert - http://127.0.0.1:")),
+              (QStringList{"flood 0", "flood 1", "flood 2"}));
+    vorbix::testing::screenshot("web_engine_alert_flood");
+
+    // The player closes them and clicks the page.
+    for (QMessageBox *box : dialogsShown("Javascript Alert - "))
+        box->close();
+    clickAt(*flood, QPoint(100, 100));
+    EXPECT_TRUE(runUntil([] { return !dialogsShown("Javascript Alert - ").empty(); }, 10000));
+    EXPECT_EQ(textsOf(dialogsShown("Javascript Alert - ")), QStringList{"clicked"});
+}
+
+// Answers a confirm or prompt box when it shows: from inside the box's own loop, where
+// the test's code does not run.
+class DialogAnswerer {
+public:
+    explicit DialogAnswerer(std::function<bool()> answer) {
+        QObject::connect(&poll_, &QTimer::timeout, [this, answer = std::move(answer)] {
+            if (answer())
+                ++answered_;
+        });
+        poll_.start(50);
+    }
+    int answered() const { return answered_; }
+
+private:
+    QTimer poll_;
+    int answered_ = 0;
+};
+
+// A confirm or a prompt holds every page of the renderer until it is answered: it
+// comes only for the player's click, and is answered as dismissed otherwise.
+TEST_F(WebEngineViewTest, ConfirmsAndPromptsComeOnlyForThePlayersClick) {
+    server.serveBytes(
+        "/ask.php",
+        "<html><body style='margin:0'>[ask]<div style='position:fixed;top:0;left:0;width:100%;"
+        "height:50%' onclick=\"window.name1 = prompt('Your name?', 'guest')\"></div><div "
+        "style='position:fixed;top:50%;left:0;width:100%;height:50%' onclick=\"window.sure = "
+        "confirm('Sure?'); window.again = confirm('Again?')\"></div><script>window.unaskedConfirm "
+        "= confirm('On load?'); window.unaskedPrompt = "
+        "prompt('Name on load?', 'x'); document.body.append('[asked]');</script></body></html>",
+        "text/html");
+    WebView *view = factory.createView(&window, "WebBrowser1", QRect(0, 0, 300, 200));
+    window.resize(300, 200);
+    window.show();
+    factory.start();
+    view->Navigate(url("/ask.php"));
+    ASSERT_TRUE(showsText(*view, "[asked]"));
+    EXPECT_EQ(evaluate(*view, "String(window.unaskedConfirm) + ' ' + window.unaskedPrompt"),
+              "false null");
+
+    QStringList asked;
+    const DialogAnswerer answerer([&asked] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible())
+                continue;
+            if (auto *prompt = qobject_cast<QInputDialog *>(top)) {
+                asked << prompt->windowTitle().section(" - ", 0, 0) + ": " + prompt->labelText() +
+                             " [" + prompt->textValue() + "]";
+                prompt->setTextValue("vorbix");
+                prompt->accept();
+                return true;
+            }
+            if (auto *box = qobject_cast<QMessageBox *>(top);
+                box && box->windowTitle().startsWith("Javascript Confirm - ")) {
+                asked << "Javascript Confirm: " + box->text();
+                box->button(QMessageBox::Ok)->click();
+                return true;
+            }
+        }
+        return false;
+    });
+    clickAt(*view, QPoint(100, 50));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.answered() == 1; }, 10000));
+    clickAt(*view, QPoint(100, 150));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.answered() == 2; }, 10000))
+        << "asked: " << asked.join(", ").toStdString();
+    EXPECT_EQ(asked,
+              (QStringList{"Javascript Prompt: Your name? [guest]", "Javascript Confirm: Sure?"}));
+    // One dialog a click: the second confirm of the same click was dismissed.
+    EXPECT_EQ(evaluate(*view, "window.name1 + ' ' + window.sure + ' ' + window.again"),
+              "vorbix true false");
+    EXPECT_EQ(answerer.answered(), 2);
+}
+
+// A page the player has used may ask before it is left; it cannot keep the program from
+// loading another page into its view.
+TEST_F(WebEngineViewTest, APageThatWantsToStayCannotHoldTheProgramsLoad) {
+    server.serveBytes("/stay.php",
+                      "<html><body style='margin:0'>[stay]<div " FILLS
+                      "></div><script>window.onbeforeunload = e => { e.preventDefault(); "
+                      "e.returnValue = 'stay'; };</script></body></html>",
+                      "text/html");
+    WebView *view = factory.createView(&window, "WebBrowser1", QRect(0, 0, 300, 200));
+    window.resize(300, 200);
+    window.show();
+    factory.start();
+    view->Navigate(url("/stay.php"));
+    ASSERT_TRUE(showsText(*view, "[stay]"));
+    clickAt(*view, QPoint(100, 100));
+    QTest::qWait(2000); // past the click's own dialog
+
+    view->Navigate(url("/a.php"));
+    EXPECT_TRUE(showsText(*view, "status")) << "the page kept the program's load out";
+    EXPECT_TRUE(dialogsShown("Javascript Confirm - ").empty());
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // The web engine module: Qt WebEngine behind the interfaces of client/web_engine.h.
 // Vorbix loads it at run time, so that its start does not wait for the engine's
 // libraries.
+#include "client/web/page_dialogs.h"
 #include "client/web/player_gesture.h"
 #include "client/web/web_engine.h"
 
 #include <QEvent>
+#include <QInputDialog>
 #include <QLayout>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
@@ -30,10 +33,19 @@ public:
         , openOutside_(openOutside) {
         connect(this, &QWebEnginePage::newWindowRequested, this,
                 [this](QWebEngineNewWindowRequest &request) { handOver(request); });
+        connect(this, &QWebEnginePage::loadStarted, this, [this] { programLoading_ = false; });
+        connect(this, &QWebEnginePage::loadFinished, this, [this] { programLoading_ = false; });
     }
 
     bool used() const { return used_; }
-    void forgetUse() { used_ = false; }
+    // A page the program loads holds nothing of the player's yet.
+    void forgetUse() {
+        used_ = false;
+        dialogs_.pageLoaded();
+    }
+    // The program loads a page into it, or its page again: the page it holds cannot keep
+    // the player there.
+    void programLeaves() { programLoading_ = true; }
 
     // The view draws the page in a child widget that the engine may replace.
     void watchInput(QWidget *view) {
@@ -48,6 +60,47 @@ protected:
     // on, scriptable by its opener, until it navigated, and die under the engine's feet.
     QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
 
+    // The alert's window comes, and the page goes on at once: it holds no other page.
+    void javaScriptAlert(const QUrl &origin, const QString &text) override {
+        if (!dialogs_.mayAlert(onScreen()))
+            return;
+        auto *box = dialog(QStringLiteral("Javascript Alert - "), origin, text, QMessageBox::Ok);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(false);
+        box->show();
+    }
+
+    // The engine also asks this before the page is left, where the page wants to keep
+    // the player: the program's own loads always leave it.
+    bool javaScriptConfirm(const QUrl &origin, const QString &text) override {
+        if (programLoading_)
+            return true;
+        if (!dialogs_.mayAsk(onScreen()))
+            return false;
+        // The box goes with its window, should the window go while the box is open.
+        const QPointer<QMessageBox> box = dialog(QStringLiteral("Javascript Confirm - "), origin,
+                                                 text, QMessageBox::Ok | QMessageBox::Cancel);
+        const bool confirmed = box->exec() == QMessageBox::Ok;
+        delete box;
+        return confirmed;
+    }
+
+    bool javaScriptPrompt(const QUrl &origin, const QString &text, const QString &offered,
+                          QString *answer) override {
+        if (!dialogs_.mayAsk(onScreen()))
+            return false;
+        const QPointer<QInputDialog> box = new QInputDialog(window());
+        box->setWindowTitle(QStringLiteral("Javascript Prompt - ") + origin.toString());
+        box->setWindowModality(Qt::WindowModal);
+        box->setLabelText(text);
+        box->setTextValue(offered);
+        const bool answered = box->exec() == QDialog::Accepted && box;
+        if (answered)
+            *answer = box->textValue();
+        delete box;
+        return answered;
+    }
+
     bool eventFilter(QObject *watched, QEvent *event) override {
         switch (event->type()) {
         case QEvent::ChildAdded:
@@ -56,6 +109,7 @@ protected:
         case QEvent::MouseButtonRelease:
         case QEvent::KeyPress:
             gesture_.happened();
+            dialogs_.playerActed();
             used_ = true;
             break;
         case QEvent::MouseButtonPress:
@@ -71,6 +125,23 @@ protected:
     }
 
 private:
+    // The window a dialog of the page comes over; none for a page without a view.
+    QWidget *window() const {
+        QWebEngineView *view = QWebEngineView::forPage(this);
+        return view ? view->window() : nullptr;
+    }
+    bool onScreen() const { return window() && isVisible(); }
+
+    // A dialog over the view's window; the page's text is shown as written.
+    QMessageBox *dialog(const QString &kind, const QUrl &origin, const QString &text,
+                        QMessageBox::StandardButtons buttons) const {
+        auto *box = new QMessageBox(QMessageBox::Information, kind + origin.toString(), text,
+                                    buttons, window());
+        box->setTextFormat(Qt::PlainText);
+        box->setWindowModality(Qt::WindowModal);
+        return box;
+    }
+
     // The address goes to the desktop's opener, which takes only web addresses.
     void handOver(const QWebEngineNewWindowRequest &request) {
         if (request.isUserInitiated() && gesture_.take())
@@ -79,7 +150,9 @@ private:
 
     const OpenOutside &openOutside_;
     PlayerGesture gesture_;
+    PageDialogs dialogs_;
     bool used_ = false;
+    bool programLoading_ = false;
 };
 
 class QtEnginePage : public EnginePage {
@@ -109,13 +182,16 @@ public:
             loadOnWake_ = true;
             return;
         }
+        page_.programLeaves();
         page_.load(url);
     }
 
     void reload() override {
         // A dormant page is loaded on waking if it has to be.
-        if (!dormant_)
+        if (!dormant_) {
+            page_.programLeaves();
             page_.triggerAction(QWebEnginePage::Reload);
+        }
     }
 
     void showIn(QWidget *container) override {
@@ -160,8 +236,10 @@ private:
     void wake() {
         page_.setLifecycleState(QWebEnginePage::LifecycleState::Active);
         page_.setVisible(view_ && view_->isVisible());
-        if (!wanted_.isEmpty() && (loadOnWake_ || !loadedOk_))
+        if (!wanted_.isEmpty() && (loadOnWake_ || !loadedOk_)) {
+            page_.programLeaves();
             page_.load(wanted_);
+        }
         loadOnWake_ = false;
     }
 
