@@ -6,6 +6,7 @@ target_link_libraries(bench_hung_tray PRIVATE vorbix_test_support)
 target_compile_definitions(bench_hung_tray PRIVATE
     VORBIX_APP_DIR="${VORBIX_APP_DIR}"
     VORBIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    VORBIX_DEMO_SITE="${CMAKE_BINARY_DIR}/site/www"
     VORBIX_RECORDER="$<TARGET_FILE:vorbix_recorder>"
     VORBIX_DESKTOP_SERVICES="$<TARGET_FILE:vorbix_desktop_services>")
 add_dependencies(bench_hung_tray Vorbix vorbix_webengine vorbix_site vorbix_recorder
