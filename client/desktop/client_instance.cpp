@@ -139,8 +139,8 @@ void joinRow(Client &client, const HandOverRequest &request, HandOverAsker asker
         asker.answer(failure(client, launchReason(outcome)));
         return;
     }
-    QTimer::singleShot(EarlyEndWindow, client.windows().main,
-                       [asker]() mutable { asker.answer({}); });
+    whenEarlyEndWindowPasses(client.windows().main, EarlyEndClock::now(),
+                             [asker]() mutable { asker.answer({}); });
 }
 
 } // namespace
