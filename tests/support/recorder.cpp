@@ -2,8 +2,8 @@
 // {"program": argv[0], "args": [...], "cwd": "...", "wineprefix": "...",
 //  "variables": {"STEAM_COMPAT_DATA_PATH": "...", ...},
 //  "descriptors": {"0": "/dev/pts/1", ...}} to the file named by VORBIX_RECORDER_LOG, then
-// exits. The variables are those of the names a launcher's way of starting may set that
-// are set; the descriptors are those it was started with, each with what it names.
+// exits. The variables are those of a fixed list of names (launcherVariables) that are
+// set; the descriptors are those it was started with, each with what it names.
 
 #include <QDir>
 #include <QFile>
