@@ -1,13 +1,14 @@
 // The client as a player meets it, against the demo site on loopback under an X
-// server (the caller's DISPLAY, or Xvfb of our own: once bare and once with the
-// openbox window manager, since minimising needs one):
+// server (the caller's DISPLAY as it is, or Xvfb of our own: once bare and once with
+// the openbox window manager, since minimising needs one):
 //  - time from process start until the start-up window shows, and until the main
 //    window shows (the start-up chain done), median of several starts;
 //  - total PSS of Vorbix and its web engine processes 10 s after start;
 //  - minimised after a join: total PSS 60 s after the minimise, the counter and
 //    statistics requests the site saw meanwhile, and, with a window manager, the
 //    time from a restore until the status page is on screen again as it was left;
-//  - time from a click on a join button until the started program has run;
+//  - without a window manager, time from a click on a join button until the started
+//    program has run;
 //  - total PSS 10 s after start when the status page calls window.open('') 1000 times.
 // XQF (Debian's server browser without web views), where installed, is measured
 // alike for scale: its first window and its PSS 10 s after start.
@@ -321,21 +322,25 @@ int measure() {
     const vorbix::testing::RecorderLog log(work.filePath("recorder.log"));
     log.exportToEnvironment();
 
+    // The caller's display is measured as it is, with a window manager or without.
     const bool ownDisplays = !Display::callers();
-    for (const bool windowManager : {false, true}) {
-        if (windowManager && !ownDisplays)
+    for (const bool ownWindowManager : {false, true}) {
+        if (ownWindowManager && !ownDisplays)
             break;
-        Display display(windowManager);
-        std::printf(" %s\n", !ownDisplays    ? "on the caller's display"
-                             : windowManager ? "Xvfb with openbox"
-                                             : "Xvfb without a window manager");
+        Display display(ownWindowManager);
+        const bool windowManager = Display::hasWindowManager();
+        std::printf(" %s %s\n", ownDisplays ? "Xvfb" : "on the caller's display",
+                    windowManager ? "with a window manager" : "without a window manager");
         measureStarts(app);
-        if (!windowManager)
+        if (!ownWindowManager)
             measureWindowFlood(work);
         measureXqf(work);
-        measureMinimised(app, site, windowManager || !ownDisplays);
+        // Only a window manager minimises and restores.
+        measureMinimised(app, site, windowManager);
         // Clicks reach a window that a window manager has minimised nowhere.
-        if (!windowManager)
+        if (windowManager)
+            std::printf("  (click to started game: measured without a window manager)\n");
+        else
             measureJoins(app, log);
     }
     return 0;

@@ -1,8 +1,10 @@
 // How late the event loop turns while a Wine floods its standard error: a thread posts
 // a call to the event loop every millisecond and each call notes how long it waited,
 // with nothing started, with a Wine that writes 1 GB to its standard error while ours
-// goes to /dev/null, and while ours is a pipe that nobody reads. The Wine is a script
-// that stands in for one; it only floods.
+// goes to /dev/null, and while ours is a pipe that nobody reads. Then what a flood
+// costs: the client's CPU time (all its threads) while a Wine writes to its standard
+// error as fast as it can for 10 s (cat of /dev/zero), and how much Wine wrote. The
+// Wine is a script that stands in for one; it only floods.
 
 #include "common/launcher.h"
 
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -95,6 +98,55 @@ void report(const char *label, std::pair<Delays, double> measured, bool flood) {
     std::fflush(stdout);
 }
 
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The client's CPU share while the Wine floods for FloodSeconds, our standard error
+// a file: the line that counts what was dropped tells how much Wine wrote.
+void measureCost(const QString &wine, const QString &game, const QString &standardError) {
+    // The earlier flood's last words come after its end.
+    QEventLoop settle;
+    QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+    settle.exec();
+    const int file = ::open(QFile::encodeName(standardError).constData(),
+                            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    dup2(file, STDERR_FILENO);
+    ::close(file);
+    const Clock::time_point start = Clock::now();
+    const double cpuBefore = cpuSeconds();
+    QEventLoop loop;
+    vorbix::ProcessLauncher launcher([wine] { return wine; });
+    launcher.LaunchExecutable(game, QString());
+    QFile written(standardError);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        written.open(QIODevice::ReadOnly);
+        if (written.readAll().contains("were dropped\n"))
+            loop.quit();
+        written.close();
+    });
+    poll.start(200);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double cpu = cpuSeconds() - cpuBefore;
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    written.open(QIODevice::ReadOnly);
+    const QByteArray output = written.readAll();
+    const qsizetype line = output.lastIndexOf("Vorbix: ");
+    const double droppedMegabytes =
+        line < 0 ? 0
+                 : output.mid(line + 8, output.indexOf(' ', line + 8) - line - 8).toDouble() / 1e6;
+    std::printf("  Wine flooding for 10 s, our standard error a file: client CPU %.2f s in %.1f s "
+                "(%.1f %%), %.1f MB passed on, %.0f MB dropped\n",
+                cpu, wall, 100 * cpu / wall, double(line < 0 ? output.size() : line) / 1e6,
+                droppedMegabytes);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -119,6 +171,15 @@ int main(int argc, char **argv) {
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     dup2(null, STDERR_FILENO);
     report("Wine flooding, our standard error /dev/null", probe(wine, game), true);
+    // Before the pipe nobody reads: our thread that passes Wine's output on stays
+    // blocked on that pipe.
+    const QString flooding = home.filePath("flooding-wine");
+    QFile endless(flooding);
+    endless.open(QIODevice::WriteOnly);
+    endless.write("#!/bin/sh\nexec timeout 10 cat /dev/zero >&2\n");
+    endless.close();
+    endless.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    measureCost(flooding, game, home.filePath("stderr.txt"));
     int unread[2];
     if (pipe2(unread, O_CLOEXEC) != 0)
         return 1;

@@ -71,6 +71,13 @@ inline void stop(QProcess &process) {
     }
 }
 
+inline QString xprop(const QStringList &arguments) {
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), arguments);
+    xprop.waitForFinished(5000);
+    return QString::fromUtf8(xprop.readAllStandardOutput());
+}
+
 // The X server of one pass: the caller's, or an Xvfb of our own, with openbox on it
 // when asked for.
 class Display {
@@ -109,6 +116,14 @@ public:
         }
     }
     static bool callers() { return !qEnvironmentVariableIsEmpty("DISPLAY"); }
+    // Whether a window manager runs on the display, the caller's or ours: the root
+    // window names its check window, which names itself while it lives.
+    static bool hasWindowManager() {
+        const QString id =
+            xprop({"-root", "_NET_SUPPORTING_WM_CHECK"}).section("window id # ", 1).trimmed();
+        return !id.isEmpty() &&
+               xprop({"-id", id, "_NET_SUPPORTING_WM_CHECK"}).contains("window id # " + id);
+    }
 
 private:
     QProcess xvfb_;

@@ -13,6 +13,7 @@
 #include "common/console.h"
 #include "common/launcher.h"
 #include "common/site_config.h"
+#include "common/started_process.h"
 #include "common/update_install.h"
 #include "ui/held_input.h"
 #include "ui/system_sound.h"
@@ -24,6 +25,9 @@
 #include <memory>
 
 int main(int argc, char **argv) {
+    // Games and the browser get the player's variables, not those the web engine and Qt
+    // set for the client.
+    vorbix::keepStartEnvironment();
     // The client itself takes no arguments: every command line is a command's, which
     // prints to the console it was started from.
     if (argc > 1)

@@ -3,6 +3,7 @@
 #include "common/launch_outcome.h"
 
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace vorbix {
 
@@ -64,6 +65,29 @@ LaunchReason endedBy(const EarlyEnd &end) {
 }
 
 } // namespace
+
+std::chrono::milliseconds earlyEndWindowLeft(EarlyEndClock::time_point started,
+                                             EarlyEndClock::time_point now) {
+    const auto left = started + EarlyEndWindow - now;
+    return left > EarlyEndClock::duration::zero()
+               ? std::chrono::ceil<std::chrono::milliseconds>(left)
+               : std::chrono::milliseconds::zero();
+}
+
+// A coarse timer (Qt's kind for long intervals) may end up to 5 % early; a precise one
+// is checked against the clock all the same.
+void whenEarlyEndWindowPasses(QObject *context, EarlyEndClock::time_point started,
+                              std::function<void()> passed) {
+    const std::chrono::milliseconds left = earlyEndWindowLeft(started, EarlyEndClock::now());
+    if (left == std::chrono::milliseconds::zero()) {
+        passed();
+        return;
+    }
+    QTimer::singleShot(left, Qt::PreciseTimer, context,
+                       [context, started, passed = std::move(passed)]() mutable {
+                           whenEarlyEndWindowPasses(context, started, std::move(passed));
+                       });
+}
 
 bool EarlyEnd::failed() const {
     return signal != 0 || exitStatus != 0 || (throughWine && wineCouldNotLoad(wineOutput));

@@ -6,6 +6,9 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
+
+class QObject;
 
 namespace vorbix {
 
@@ -14,6 +17,18 @@ struct LaunchReason;
 // How long after its start a program that ends with a failure counts as a start that
 // failed: long enough for Wine's cold start.
 constexpr std::chrono::seconds EarlyEndWindow{15};
+
+using EarlyEndClock = std::chrono::steady_clock;
+
+// What is left at now of the window of a program started at started; zero once it has
+// passed. Whole milliseconds, rounded up, so that a timer set to it never ends it early.
+std::chrono::milliseconds earlyEndWindowLeft(EarlyEndClock::time_point started,
+                                             EarlyEndClock::time_point now);
+
+// Calls passed once the window of a program started at started has passed, never
+// before, unless context is gone by then.
+void whenEarlyEndWindowPasses(QObject *context, EarlyEndClock::time_point started,
+                              std::function<void()> passed);
 
 // How a started program ended within its first seconds.
 struct EarlyEnd {

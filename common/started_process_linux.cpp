@@ -12,6 +12,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
+#include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
 #include <string>
@@ -33,6 +34,9 @@ constexpr qsizetype KeptOutput = 16 * 1024;
 constexpr std::size_t OutputPerTurn = 64 * 1024;
 // Held for a standard error that is slow to take it; whatever comes beyond is dropped.
 constexpr std::size_t PendingOutput = 256 * 1024;
+// Beyond the relayed output, a pipe-full is dropped at most every pause.
+constexpr int DrainedPipeSize = 1024 * 1024;
+constexpr std::chrono::milliseconds DrainPause{10};
 
 // A NULL-terminated array of C strings that owns its bytes.
 class CStrings {
@@ -88,10 +92,13 @@ public:
         return *passer;
     }
 
-    void pass(const char *bytes, std::size_t count) {
+    // Returns how many of the bytes it took.
+    std::size_t pass(const char *bytes, std::size_t count) {
         const std::lock_guard lock(mutex_);
-        pending_.append(bytes, std::min(count, PendingOutput - pending_.size()));
+        const std::size_t taken = std::min(count, PendingOutput - pending_.size());
+        pending_.append(bytes, taken);
         wake_.notify_one();
+        return taken;
     }
 
 private:
@@ -164,11 +171,31 @@ int openExitFd(pid_t pid) {
     return pidFd >= 0 ? pidFd : openExitPipe(pid);
 }
 
+bool readableNow(int fd) {
+    pollfd polled{fd, POLLIN, 0};
+    return poll(&polled, 1, 0) > 0;
+}
+
+// Drops what the pipe holds, up to a pipe-full, without copying it where the kernel
+// can: the bytes dropped, 0 at its end, or -1 and errno.
+ssize_t dropFromPipe(int fd) {
+    static const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+        const ssize_t moved =
+            splice(fd, nullptr, null, nullptr, DrainedPipeSize, SPLICE_F_NONBLOCK);
+        if (moved >= 0 || errno != EINVAL)
+            return moved;
+    }
+    static char buffer[OutputPerTurn];
+    return ::read(fd, buffer, sizeof buffer);
+}
+
 // Watches one started program: tells an end within the window, passes Wine's
 // output on to our own standard error, reaps the program, then deletes itself.
 class StartWatch : public QObject {
 public:
-    StartWatch(pid_t pid, int outputFd, EarlyEnd end, EarlyEndHandler onEarlyEnd)
+    StartWatch(pid_t pid, EarlyEndClock::time_point started, int outputFd, EarlyEnd end,
+               EarlyEndHandler onEarlyEnd)
         : pid_(pid)
         , end_(std::move(end))
         , onEarlyEnd_(std::move(onEarlyEnd)) {
@@ -182,14 +209,19 @@ public:
             outputNotifier_ = new QSocketNotifier(outputFd, QSocketNotifier::Read, this);
             connect(outputNotifier_, &QSocketNotifier::activated, this, &StartWatch::passOutput);
         }
-        QTimer::singleShot(EarlyEndWindow, this, [this] {
-            watching_ = false;
-            end_.wineOutput.clear();
-        });
+        whenEarlyEndWindowPasses(this, started, [this] { windowPassed(); });
         deleteWhenDone();
     }
 
 private:
+    void windowPassed() {
+        // An end just before the deadline may still wait for its turn in the event loop.
+        if (exitNotifier_ && readableNow(int(exitNotifier_->socket())))
+            programEnded();
+        watching_ = false;
+        end_.wineOutput.clear();
+    }
+
     void programEnded() {
         siginfo_t info{};
         const int waited = waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG);
@@ -216,19 +248,61 @@ private:
     void passOutput() {
         if (!outputNotifier_)
             return;
-        // One read a turn: the notifier comes again while more is there.
+        if (relayed_ < std::size_t(RelayedWineOutput))
+            relayOutput();
+        else
+            dropOutput();
+    }
+
+    // One read a turn: the notifier comes again while more is there.
+    void relayOutput() {
         char buffer[OutputPerTurn];
         ssize_t got;
         do
             got = ::read(int(outputNotifier_->socket()), buffer, sizeof buffer);
         while (got < 0 && errno == EINTR);
-        if (got > 0) {
-            keep(buffer, got);
-            OutputPasser::instance().pass(buffer, std::size_t(got));
-        } else if (got == 0 || errno != EAGAIN) {
-            finish(outputNotifier_);
-            deleteWhenDone();
+        if (got <= 0) {
+            if (got == 0 || errno != EAGAIN)
+                outputEnded();
+            return;
         }
+        keep(buffer, got);
+        const std::size_t offered =
+            std::min(std::size_t(got), std::size_t(RelayedWineOutput) - relayed_);
+        dropped_ += std::size_t(got) - OutputPasser::instance().pass(buffer, offered);
+        relayed_ += offered;
+        lastRelayed_ = buffer[offered - 1];
+        if (relayed_ == std::size_t(RelayedWineOutput))
+            fcntl(int(outputNotifier_->socket()), F_SETPIPE_SZ, DrainedPipeSize);
+    }
+
+    // A pipe-full, then a pause: a Wine that writes faster waits meanwhile.
+    void dropOutput() {
+        ssize_t dropped;
+        do
+            dropped = dropFromPipe(int(outputNotifier_->socket()));
+        while (dropped < 0 && errno == EINTR);
+        if (dropped == 0 || (dropped < 0 && errno != EAGAIN)) {
+            outputEnded();
+            return;
+        }
+        dropped_ += std::size_t(std::max<ssize_t>(dropped, 0));
+        outputNotifier_->setEnabled(false);
+        QTimer::singleShot(DrainPause, this, [this] {
+            if (outputNotifier_)
+                outputNotifier_->setEnabled(true);
+        });
+    }
+
+    void outputEnded() {
+        if (dropped_ > 0) {
+            const std::string line = std::string(lastRelayed_ == '\n' ? "" : "\n") +
+                                     "Vorbix: " + std::to_string(dropped_) +
+                                     " more bytes of Wine's output were dropped\n";
+            OutputPasser::instance().pass(line.data(), line.size());
+        }
+        finish(outputNotifier_);
+        deleteWhenDone();
     }
 
     void keep(const char *bytes, ssize_t count) {
@@ -255,10 +329,13 @@ private:
     QSocketNotifier *exitNotifier_ = nullptr;
     QSocketNotifier *outputNotifier_ = nullptr;
     bool watching_ = true;
+    std::size_t relayed_ = 0; // offered to our standard error
+    std::size_t dropped_ = 0;
+    char lastRelayed_ = '\n';
 };
 
 QStringList environmentFor(const LaunchPlan &plan) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = startEnvironment();
     if (!plan.winePrefix.isEmpty())
         environment.insert(QStringLiteral("WINEPREFIX"), plan.winePrefix);
     for (const auto &[name, value] : plan.environment)
@@ -299,6 +376,7 @@ bool startProgram(const LaunchPlan &plan, EarlyEndHandler onEarlyEnd) {
     CStrings arguments(QStringList{plan.program} + plan.arguments);
     CStrings environment(environmentFor(plan));
     const QByteArray program = QFile::encodeName(plan.program);
+    const EarlyEndClock::time_point started = EarlyEndClock::now();
     pid_t pid = 0;
     const int failure = posix_spawn(&pid, program.constData(), &actions, &attributes,
                                     arguments.get(), environment.get());
@@ -312,7 +390,8 @@ bool startProgram(const LaunchPlan &plan, EarlyEndHandler onEarlyEnd) {
     end.throughWine = plan.throughWine;
     end.throughSteam = plan.throughSteam;
     end.bitness = plan.bitness;
-    new StartWatch(pid, capture ? output.takeReadEnd() : -1, std::move(end), std::move(onEarlyEnd));
+    new StartWatch(pid, started, capture ? output.takeReadEnd() : -1, std::move(end),
+                   std::move(onEarlyEnd));
     return true;
 }
 

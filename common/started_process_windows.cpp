@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QObject>
 #include <QProcessEnvironment>
-#include <QTimer>
 #include <QWinEventNotifier>
 
 #include <windows.h>
@@ -43,16 +42,11 @@ QString commandLineOf(const LaunchPlan &plan) {
     return words.join(QLatin1Char(' '));
 }
 
-// Our variables with the plan's set over them, as CreateProcessW takes them: each
-// "NAME=value" ends with a zero, and a zero more ends the block. Empty: ours unchanged.
+// The variables we were started with and the plan's over them, as CreateProcessW takes
+// them: each "NAME=value" ends with a zero, and a zero more ends the block.
 std::vector<wchar_t> environmentBlockOf(const LaunchPlan &plan) {
-    const QList<QPair<QString, QString>> variables = plan.variables();
-    if (variables.isEmpty())
-        return {};
-    QStringList entries;
-    for (const QString &entry : QProcessEnvironment::systemEnvironment().toStringList())
-        entries << entry;
-    for (const auto &[name, value] : variables) {
+    QStringList entries = startEnvironment().toStringList();
+    for (const auto &[name, value] : plan.variables()) {
         entries.removeIf([&name](const QString &entry) {
             return entry.section(QLatin1Char('='), 0, 0).compare(name, Qt::CaseInsensitive) == 0;
         });
@@ -65,6 +59,8 @@ std::vector<wchar_t> environmentBlockOf(const LaunchPlan &plan) {
         block.push_back(L'\0');
     }
     block.push_back(L'\0');
+    if (entries.isEmpty())
+        block.push_back(L'\0');
     return block;
 }
 
@@ -72,13 +68,14 @@ std::vector<wchar_t> environmentBlockOf(const LaunchPlan &plan) {
 // window, then lets the program go and deletes itself. The program is never held.
 class StartWatch : public QObject {
 public:
-    StartWatch(HANDLE process, EarlyEnd end, EarlyEndHandler onEarlyEnd)
+    StartWatch(HANDLE process, EarlyEndClock::time_point started, EarlyEnd end,
+               EarlyEndHandler onEarlyEnd)
         : process_(process)
         , end_(std::move(end))
         , onEarlyEnd_(std::move(onEarlyEnd))
         , notifier_(process) {
         connect(&notifier_, &QWinEventNotifier::activated, this, &StartWatch::ended);
-        QTimer::singleShot(EarlyEndWindow, this, &StartWatch::release);
+        whenEarlyEndWindowPasses(this, started, [this] { windowPassed(); });
     }
     ~StartWatch() override { CloseHandle(process_); }
 
@@ -90,6 +87,14 @@ private:
         if (onEarlyEnd_)
             onEarlyEnd_(end_);
         release();
+    }
+
+    // An end just before the deadline may still wait for its turn in the event loop.
+    void windowPassed() {
+        if (WaitForSingleObject(process_, 0) == WAIT_OBJECT_0)
+            ended();
+        else
+            release();
     }
 
     void release() {
@@ -112,6 +117,7 @@ bool startProgram(const LaunchPlan &plan, EarlyEndHandler onEarlyEnd) {
     const std::wstring program = QDir::toNativeSeparators(plan.program).toStdWString();
     const std::wstring folder = QDir::toNativeSeparators(plan.workingFolder).toStdWString();
     std::vector<wchar_t> environment = environmentBlockOf(plan);
+    const EarlyEndClock::time_point startedAt = EarlyEndClock::now();
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
@@ -127,7 +133,7 @@ bool startProgram(const LaunchPlan &plan, EarlyEndHandler onEarlyEnd) {
     EarlyEnd end;
     end.throughSteam = plan.throughSteam;
     end.bitness = plan.bitness;
-    new StartWatch(started.hProcess, std::move(end), std::move(onEarlyEnd));
+    new StartWatch(started.hProcess, startedAt, std::move(end), std::move(onEarlyEnd));
     return true;
 }
 

@@ -102,8 +102,8 @@ Conversation::Step GameSpyConversation::finish(const Reply &reply) {
         return Step::Bad;
     ServerStatus status;
     status.map = reply.map;
-    status.players = *reply.players;
-    status.maxPlayers = *reply.maxPlayers;
+    status.players = playerCount(*reply.players);
+    status.maxPlayers = playerCount(*reply.maxPlayers);
     for (auto name = reply.names.cbegin(); name != reply.names.cend(); ++name)
         status.playerList << Player{name.value(), reply.scores.value(name.key())};
     status_ = status;

@@ -79,6 +79,7 @@ Conversation::Step GetStatusConversation::take(QByteArrayView datagram, QList<QB
     }
     if (!hasMaxClients)
         return Step::Bad;
+    status.maxPlayers = playerCount(status.maxPlayers);
     for (qsizetype i = 1; i < lines.size(); ++i) {
         if (lines[i].trimmed().isEmpty())
             continue;

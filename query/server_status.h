@@ -28,6 +28,12 @@ struct Player {
 // Kept per server, whatever it claims: a reply never grows memory past this.
 inline constexpr int MaxPlayersKept = 256;
 
+// A count of players, or of places, that a server gives below zero reads as 0 in every
+// protocol: the reply is an answer all the same, as qstat and gamedig take it.
+inline int playerCount(int claimed) {
+    return claimed < 0 ? 0 : claimed;
+}
+
 struct ServerStatus {
     Outcome outcome = Outcome::NoAnswer;
     QString map;

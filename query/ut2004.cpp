@@ -80,9 +80,9 @@ Conversation::Step Ut2004Conversation::take(QByteArrayView datagram, QList<QByte
         unrealString(reader); // server name
         status.map = unrealString(reader);
         unrealString(reader); // game type
-        status.players = reader.int32();
-        status.maxPlayers = reader.int32();
-        if (!reader.ok() || status.players < 0 || status.maxPlayers < 0)
+        status.players = playerCount(reader.int32());
+        status.maxPlayers = playerCount(reader.int32());
+        if (!reader.ok())
             return Step::Bad;
         if (!info_)
             info_ = status;

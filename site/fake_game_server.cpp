@@ -118,6 +118,10 @@ QList<QByteArray> getStatusReplies(const FakeServerSetup &s, const QByteArray &r
     return {reply};
 }
 
+int32_t claimedCount(const FakeServerSetup &s) {
+    return s.claimedPlayers.value_or(int32_t(s.players.size()));
+}
+
 // As Unreal Tournament answers: the server's keys, then each player's keys together,
 // the pairs spread over the parts without ever splitting one player.
 QList<QByteArray> gameSpyReplies(const FakeServerSetup &s, const QByteArray &request) {
@@ -127,7 +131,7 @@ QList<QByteArray> gameSpyReplies(const FakeServerSetup &s, const QByteArray &req
                             "\\hostname\\" +
                             s.hostName + "\\hostport\\7777\\maptitle\\Fake\\mapname\\" + s.map +
                             "\\gametype\\DeathMatchPlus\\numplayers\\" +
-                            QByteArray::number(s.players.size()) + "\\maxplayers\\" +
+                            QByteArray::number(claimedCount(s)) + "\\maxplayers\\" +
                             QByteArray::number(s.maxPlayers) + "\\gamemode\\openplaying"};
     int index = 0;
     for (const auto &[name, score] : s.players) {
@@ -166,7 +170,7 @@ QList<QByteArray> ut2004Replies(const FakeServerSetup &s, const QByteArray &requ
     const QByteArray reply("\x80\x00\x00\x00", 4);
     const QByteArray info = reply + '\x00' + le32(0) + unrealString("") + le32(8778) + le32(8779) +
                             unrealString(s.hostName) + unrealString(s.map) +
-                            unrealString("xDeathMatch") + le32(int32_t(s.players.size())) +
+                            unrealString("xDeathMatch") + le32(claimedCount(s)) +
                             le32(s.maxPlayers) + le32(0) + le32(0) + unrealString("4");
     const QByteArray rules = reply + '\x01' + unrealString("ServerMode") +
                              unrealString("dedicated") + unrealString("ServerVersion") +

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vorbix::testing {
 
@@ -22,6 +23,9 @@ struct FakeServerSetup {
     // Name bytes as sent, and score. UT2004 sends a name as UTF-16 when it holds a
     // character beyond Latin-1, as its servers do: such a name is given in UTF-8.
     QList<std::pair<QByteArray, int>> players;
+    // GameSpy, UT2004: the count of players the reply gives, when not their number (a
+    // server's error: below zero, say).
+    std::optional<int> claimedPlayers;
     bool challenge = true;        // A2S: a challenge number first, as current servers do
     bool goldSrc = false;         // A2S: the old GoldSrc info reply
     int dropFirst = 0;            // requests ignored before it starts answering

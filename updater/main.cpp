@@ -2,6 +2,7 @@
 #include "common/console.h"
 #include "common/launcher.h"
 #include "common/site_config.h"
+#include "common/started_process.h"
 #include "common/version.h"
 #include "ui/held_input.h"
 #include "ui/system_sound.h"
@@ -22,6 +23,8 @@ int main(int argc, char **argv) {
         std::printf("%s\n", vorbix::ClientVersion);
         return 0;
     }
+    // The client it starts gets the player's variables, not those Qt set for the updater.
+    vorbix::keepStartEnvironment();
     QApplication app(argc, argv);
     vorbix::holdInputDuringDownloads();
     vorbix::AppFolder::set(QCoreApplication::applicationDirPath());

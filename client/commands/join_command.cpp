@@ -14,7 +14,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -62,7 +61,7 @@ int startGame(const catalogue::ServerRow &row, const std::optional<QString> &pas
         });
     if (outcome != LaunchOutcome::Started)
         return startFailed(path, launchReason(outcome));
-    QTimer::singleShot(EarlyEndWindow, &watch, &QEventLoop::quit);
+    whenEarlyEndWindowPasses(&watch, EarlyEndClock::now(), [&watch] { watch.quit(); });
     watch.exec();
     return ended && ended->failed() ? startFailed(path, earlyEndReason(*ended)) : 0;
 }

@@ -93,6 +93,13 @@ HandOverReply failure(Client &client, const LaunchReason &reason) {
             activeLanguage(client) == language::Language::English ? reason.english : reason.czech};
 }
 
+LaunchReason joinLockedOut() {
+    return {QStringLiteral("Připojení na server právě probíhá a seznam serverů je na 7 sekund "
+                           "zamčený; nic nebylo spuštěno."),
+            QStringLiteral("A join is under way and the server list is locked for 7 seconds; "
+                           "nothing was started.")};
+}
+
 // The holder of the name may be between taking its lock and listening.
 bool connectToClient(QLocalSocket &socket, const InstancePaths &paths) {
     QElapsedTimer clock;
@@ -131,16 +138,23 @@ void joinRow(Client &client, const HandOverRequest &request, HandOverAsker asker
         asker.answer({2, QStringLiteral("no server is called \"%1\"").arg(request.caption)});
         return;
     }
-    const LaunchOutcome outcome = client.windows().main->serverList().JoinServer(
-        *row, request.password, [&client, asker](const EarlyEnd &end) mutable {
+    // As a click on a locked join button, a join handed over meanwhile starts nothing:
+    // queued joins start one game.
+    ServerList &list = client.windows().main->serverList();
+    if (list.lockedOut()) {
+        asker.answer(failure(client, joinLockedOut()));
+        return;
+    }
+    const LaunchOutcome outcome =
+        list.JoinServer(*row, request.password, [&client, asker](const EarlyEnd &end) mutable {
             asker.answer(end.failed() ? failure(client, earlyEndReason(end)) : HandOverReply{});
         });
     if (outcome != LaunchOutcome::Started) {
         asker.answer(failure(client, launchReason(outcome)));
         return;
     }
-    QTimer::singleShot(EarlyEndWindow, client.windows().main,
-                       [asker]() mutable { asker.answer({}); });
+    whenEarlyEndWindowPasses(client.windows().main, EarlyEndClock::now(),
+                             [asker]() mutable { asker.answer({}); });
 }
 
 } // namespace

@@ -224,6 +224,10 @@ void ServerList::endLockOut() {
     panelJoins_.clear();
 }
 
+bool ServerList::lockedOut() const {
+    return !control<Picture>(catalogue::rows().front().joinButton)->isEnabled();
+}
+
 void ServerList::hideJoinHighlights() {
     for (const ServerRow &row : catalogue::rows())
         control<Picture>(row.joinHighlight)->hide();

@@ -61,6 +61,8 @@ public:
     void showRowStatusPage(); // the caption of row 11
 
     void endLockOut(); // the lock-out's end: buttons enabled, panels hidden
+    // The join buttons take no click: a join's lock-out stands.
+    bool lockedOut() const;
     // No join button green: the pointer left them for a message or left the window.
     void hideJoinHighlights();
     // Address panels lie over everything else of their row.

@@ -14,12 +14,13 @@ namespace {
 const QString AccessFile = QStringLiteral("statistic.inf");
 const QString OnlineFile = QStringLiteral("online.inf");
 
-// The label takes the file's whole text, line breaks included; an absent or
-// unreadable file leaves it as it was.
+// The label takes the file's whole text, line breaks included, as plain text whatever
+// label it is; an absent or unreadable file leaves it as it was.
 void showCounterFile(const QString &name, QLabel &label) {
     QFile file(AppFolder::file(name));
     if (!file.open(QIODevice::ReadOnly))
         return;
+    label.setTextFormat(Qt::PlainText);
     label.setText(QString::fromLocal8Bit(file.readAll()));
     label.resize(label.width(), label.sizeHint().height());
 }

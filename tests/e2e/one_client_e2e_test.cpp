@@ -6,8 +6,10 @@
 #include "tests/support/recorder_log.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -179,6 +181,60 @@ TEST_F(OneClient, AStoppedClientNeverLeadsToTwoGames) {
               "Vorbix: the running Vorbix did not answer in time; nothing was started\n");
     QThread::msleep(3000);
     EXPECT_EQ(log.records().size(), 1u) << "the resumed client joined for a command that gave up";
+    EXPECT_EQ(clients(), 1u);
+}
+
+// Joins handed over during a join's lock-out start nothing, as a click on a locked join
+// button does: a second command 0.5 s after the first, of another row, is refused, and
+// so are all but the first of three that waited for a stopped client.
+TEST_F(OneClient, HandedOverJoinsKeepTheLockOut) {
+    const QByteArray refused = "Vorbix: A join is under way and the server list is locked for 7 "
+                               "seconds; nothing was started.\n";
+    // The language of the answers is the player's: English.
+    writeFile(appFile("lng.dat"), "[LNG]\r\ntype=en\r\n");
+    startClient();
+    ASSERT_FALSE(mainWindow().isEmpty());
+    QProcess first, second;
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    for (QProcess *join : {&first, &second}) {
+        join->start(app + "/Vorbix", {"--join", join == &first ? "TH^CLASSIC" : "TH^AIM/AWP"});
+        ASSERT_TRUE(join->waitForStarted());
+        QThread::msleep(500);
+    }
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_EQ(second.readAllStandardError(), refused);
+    ASSERT_TRUE(first.waitForFinished(30000));
+    EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+    ASSERT_EQ(log.records().size(), 1u);
+    EXPECT_EQ(log.records()[0].args.last(), "cs-a.e2e.test:27015");
+
+    // Once the lock-out is over (the recorder ends at once, the lock-out 7 s after the
+    // join), three joins wait while the client is stopped.
+    QThread::msleep(std::max<qint64>(0, 8000 - sinceFirst.elapsed()));
+    const pid_t pid = pid_t(client.processId());
+    kill(pid, SIGSTOP);
+    QProcess queued[3];
+    for (QProcess &join : queued) {
+        join.start(app + "/Vorbix", {"--join", "TH^CLASSIC"});
+        ASSERT_TRUE(join.waitForStarted());
+    }
+    QThread::msleep(3000);
+    kill(pid, SIGCONT);
+    QList<int> statuses;
+    QList<QByteArray> said;
+    for (QProcess &join : queued) {
+        ASSERT_TRUE(join.waitForFinished(30000));
+        statuses << join.exitCode();
+        said << join.readAllStandardError();
+    }
+    std::sort(statuses.begin(), statuses.end());
+    std::sort(said.begin(), said.end());
+    EXPECT_EQ(statuses, (QList<int>{0, 1, 1}));
+    EXPECT_EQ(said, (QList<QByteArray>{"", refused, refused}));
+    QThread::msleep(2000);
+    EXPECT_EQ(log.records().size(), 2u) << "queued joins started more than one game";
     EXPECT_EQ(clients(), 1u);
 }
 

@@ -1,4 +1,5 @@
 // The statistics counters against a real loopback site.
+#include "client/status/counters.h"
 #include "common/download.h"
 #include "tests/gui/support/client_fixture.h"
 #include "tests/gui/support/shown_main_window.h"
@@ -127,6 +128,22 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{"Empty", "", "", 0},
                       FileCase{"Czech", "P\xc5\x99\xc3\xadstup", "P\u0159\u00edstup", 1}),
     [](const auto &test) { return std::string(test.param.name); });
+
+// The counters themselves keep the site's text plain, on any label they are given (a
+// label's own default reads markup).
+TEST_F(CountersTest, AnyLabelShowsTheSitesMarkupAsWritten) {
+    serve("<b>7</b>", "<img src=x>3");
+    QLabel accessLabel, onlineLabel;
+    ASSERT_EQ(accessLabel.textFormat(), Qt::AutoText);
+    const SiteConfig config = site();
+    StatisticsCounters counters(
+        config, {&accessLabel, &onlineLabel, view("WebBrowser4"), view("WebBrowser5")});
+    counters.firstPass();
+    EXPECT_EQ(accessLabel.text(), "<b>7</b>");
+    EXPECT_EQ(accessLabel.textFormat(), Qt::PlainText);
+    EXPECT_EQ(onlineLabel.text(), "<img src=x>3");
+    EXPECT_EQ(onlineLabel.textFormat(), Qt::PlainText);
+}
 
 TEST_F(CountersTest, RefreshReloadsTheOnlinePageOnly) {
     serve("1", "2");

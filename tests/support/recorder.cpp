@@ -2,8 +2,8 @@
 // {"program": argv[0], "args": [...], "cwd": "...", "wineprefix": "...",
 //  "variables": {"STEAM_COMPAT_DATA_PATH": "...", ...},
 //  "descriptors": {"0": "/dev/pts/1", ...}} to the file named by VORBIX_RECORDER_LOG, then
-// exits. The variables are those of the names a launcher's way of starting may set that
-// are set; the descriptors are those it was started with, each with what it names.
+// exits. The variables are those of a fixed list of names (launcherVariables) that are
+// set; the descriptors are those it was started with, each with what it names.
 
 #include <QDir>
 #include <QFile>
@@ -37,15 +37,34 @@ QJsonObject inheritedDescriptors() {
     return descriptors;
 }
 
-// The variables that the ways of starting a game set, besides WINEPREFIX, and one that a
-// player sets for a game in its launcher.
+// The variables that the ways of starting a game set, besides WINEPREFIX, two that a
+// player sets for a game (in a launcher, or for the whole session), and those that
+// the web engine and Qt set for a client of their own, which no game should get.
 QJsonObject launcherVariables() {
     QJsonObject variables;
-    for (const char *name :
-         {"STEAM_COMPAT_DATA_PATH", "STEAM_COMPAT_CLIENT_INSTALL_PATH", "PROTONPATH", "GAMEID",
-          "STORE", "WINEARCH", "WINEDLLOVERRIDES", "WINEESYNC", "WINEFSYNC", "WINENTSYNC", "LC_ALL",
-          "SDL_VIDEODRIVER", "STEAM_COMPAT_APP_ID", "STEAM_COMPAT_INSTALL_PATH", "SteamAppId",
-          "SteamGameId", "PROTON_NO_ESYNC", "PROTON_NO_FSYNC"})
+    for (const char *name : {"STEAM_COMPAT_DATA_PATH",
+                             "STEAM_COMPAT_CLIENT_INSTALL_PATH",
+                             "PROTONPATH",
+                             "GAMEID",
+                             "STORE",
+                             "WINEARCH",
+                             "WINEDLLOVERRIDES",
+                             "WINEESYNC",
+                             "WINEFSYNC",
+                             "WINENTSYNC",
+                             "LC_ALL",
+                             "SDL_VIDEODRIVER",
+                             "STEAM_COMPAT_APP_ID",
+                             "STEAM_COMPAT_INSTALL_PATH",
+                             "SteamAppId",
+                             "SteamGameId",
+                             "PROTON_NO_ESYNC",
+                             "PROTON_NO_FSYNC",
+                             "DXVK_HUD",
+                             "QTWEBENGINE_CHROMIUM_FLAGS",
+                             "QTWEBENGINE_DISABLE_SANDBOX",
+                             "force_s3tc_enable",
+                             "QT_XCB_GL_INTEGRATION"})
         if (qEnvironmentVariableIsSet(name))
             variables.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
     return variables;

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -518,6 +519,38 @@ TEST_F(LaunchTest, AWineThatGaveUpWithStatusZeroFailed) {
     EXPECT_EQ(earlyEndReason(*told).english.left(35), "This is a 32-bit Windows program, a");
 }
 
+// The window's deadline is counted from the start, in whole milliseconds rounded up,
+// so that a timer set to what is left never ends it early.
+TEST(EarlyEndWindow, WhatIsLeftCountsFromTheStart) {
+    using namespace std::chrono_literals;
+    const EarlyEndClock::time_point started{1000s};
+    struct Case {
+        EarlyEndClock::duration sinceStart;
+        std::chrono::milliseconds left;
+    };
+    const Case cases[] = {
+        {0s, 15000ms}, {2s, 13000ms},  {14900ms, 100ms}, {14999500us, 1ms}, {15s, 0ms},
+        {20s, 0ms},    {-1s, 16000ms}, {1us, 15000ms},   {14999ms, 1ms},    {14999999999ns, 1ms},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::chrono::duration<double>(c.sinceStart).count());
+        EXPECT_EQ(earlyEndWindowLeft(started, started + c.sinceStart), c.left);
+    }
+}
+
+// A program that fails just before the window's end is told all the same.
+TEST_F(LaunchTest, AnEndNearTheWindowsEndIsTold) {
+    writeFile(at("games/game"), "#!/bin/sh\nsleep 14.8\nexit 3\n",
+              QFile::ReadOwner | QFile::ExeOwner);
+    ProcessLauncher launcher;
+
+    const std::optional<EarlyEnd> told = startAndWatch(launcher, at("games/game"), {}, 20000);
+
+    ASSERT_TRUE(told.has_value()) << "the end at 14.8 s went untold";
+    EXPECT_EQ(told->exitStatus, 3);
+    EXPECT_TRUE(told->failed());
+}
+
 // The game outlives the watch: nothing of ours stops it, and the launcher returns at
 // once while it runs.
 TEST_F(LaunchTest, AGameThatRunsOnIsNeitherToldNorHeld) {
@@ -692,6 +725,75 @@ TEST_F(LaunchTest, AWineThatFloodsItsOutputNeverHoldsTheClient) {
     writeFile(at("games/hl.exe"), "MZ");
     EXPECT_EXIT(floodWhileNobodyReadsOurStandardError(at("opt/wine"), at("games/hl.exe")),
                 ::testing::ExitedWithCode(0), "");
+}
+
+// Our standard error sent to a file, put back afterwards.
+class StandardErrorToFile {
+public:
+    explicit StandardErrorToFile(const QString &path)
+        : path_(path) {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int file = ::open(QFile::encodeName(path).constData(),
+                                O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        dup2(file, STDERR_FILENO);
+        ::close(file);
+    }
+    ~StandardErrorToFile() {
+        dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    StandardErrorToFile(const StandardErrorToFile &) = delete;
+    StandardErrorToFile &operator=(const StandardErrorToFile &) = delete;
+
+    // What reached the file once it holds ending, waiting at most 30 s for it.
+    QByteArray waitForEnding(const QByteArray &ending) const {
+        QByteArray got;
+        for (int turn = 0; turn < 1500 && !got.endsWith(ending); ++turn) {
+            QEventLoop pause;
+            QTimer::singleShot(20, &pause, &QEventLoop::quit);
+            pause.exec();
+            QFile file(path_);
+            if (file.open(QIODevice::ReadOnly))
+                got = file.readAll();
+        }
+        return got;
+    }
+
+private:
+    QString path_;
+    int saved_ = -1;
+};
+
+// A Wine that writes 3 MiB of messages: the first MiB reaches our standard error, the
+// other two are dropped and said so in one line when its output ends. (A standard
+// error slow to take the first MiB may drop some of it too: that is counted as well.)
+TEST_F(LaunchTest, WinesOutputBeyondTheBoundIsDroppedAndCounted) {
+    // 64 bytes: the first MiB ends with a whole message.
+    const QByteArray message = "0024:fixme:d3d:wined3d_guess_card No card selected, guessed one\n";
+    ASSERT_EQ(message.size(), 64);
+    writeFile(at("opt/wine"), "#!/bin/sh\nyes '" + message.chopped(1) + "' | head -c 3145728 >&2\n",
+              QFile::ReadOwner | QFile::ExeOwner);
+    writeFile(at("games/hl.exe"), "MZ");
+    ProcessLauncher launcher([this] { return at("opt/wine"); });
+    QByteArray got;
+    {
+        const StandardErrorToFile standardError(at("stderr.txt"));
+        ASSERT_TRUE(startAndWatch(launcher, at("games/hl.exe")).has_value());
+        got = standardError.waitForEnding(" more bytes of Wine's output were dropped\n");
+    }
+
+    const qsizetype line = got.lastIndexOf("Vorbix: ");
+    ASSERT_GE(line, 0) << "nothing said what was dropped";
+    const QByteArray relayed = got.left(line);
+    const QByteArray said = got.mid(line);
+    ASSERT_TRUE(said.endsWith(" more bytes of Wine's output were dropped\n"))
+        << said.left(200).toStdString();
+    const qint64 dropped = said.mid(8, said.indexOf(' ', 8) - 8).toLongLong();
+    EXPECT_LE(relayed.size(), 1048576);
+    EXPECT_TRUE(relayed.startsWith(message));
+    EXPECT_EQ(relayed.size() + dropped, 3145728);
+    EXPECT_EQ(got.count("Vorbix: "), 1);
 }
 
 struct FolderCase {

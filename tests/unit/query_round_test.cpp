@@ -318,6 +318,42 @@ INSTANTIATE_TEST_SUITE_P(
                                {"dm_fake", "510", "500"},
                                {"Player 1", "Player 256", "Player 500"},
                                500},
+                      // A server's counts below zero reach qstat as they are: an answer.
+                      PeerCase{"uns_counts_below_zero",
+                               "uns",
+                               1,
+                               with(Protocol::GameSpy,
+                                    [](auto &s) {
+                                        s.players.clear();
+                                        s.claimedPlayers = -3;
+                                        s.maxPlayers = -5;
+                                    }),
+                               {"dm_fake", "-5", "-3"},
+                               {},
+                               0},
+                      PeerCase{"cods_max_clients_below_zero",
+                               "cods",
+                               0,
+                               with(Protocol::GetStatus,
+                                    [](auto &s) {
+                                        s.players.clear();
+                                        s.maxPlayers = -5;
+                                    }),
+                               {"dm_fake", "-5", "0"},
+                               {},
+                               0},
+                      PeerCase{"ut2004s_counts_below_zero",
+                               "ut2004s",
+                               1,
+                               with(Protocol::Ut2004,
+                                    [](auto &s) {
+                                        s.players.clear();
+                                        s.claimedPlayers = -3;
+                                        s.maxPlayers = -5;
+                                    }),
+                               {"dm_fake", "-5", "-3"},
+                               {},
+                               0},
                       PeerCase{"ut2004s",
                                "ut2004s",
                                1,

@@ -307,6 +307,43 @@ const ParseCase Cases[] = {
      {{QStringLiteral("Jiřík"), 7},
       {QStringLiteral("Ludwig_van_Beethoven_Symphony_No_9_in_D_minor_Op_125_Choral_1824"), 12},
       {QStringLiteral("Ann"), -1}}},
+    // Counts below zero: qstat shows them as they come, gamedig as 0 (or, for UT2004,
+    // unsigned); both read the reply as an answer.
+    {"GameSpyCountsBelowZeroReadAsZero",
+     Protocol::GameSpy,
+     {gameSpyPart("\\mapname\\DM-Deck16][\\numplayers\\-3\\maxplayers\\-5", 1, true)},
+     Step::Done,
+     true,
+     "DM-Deck16][",
+     0,
+     0,
+     {}},
+    {"GetStatusMaxClientsBelowZeroReadAsZero",
+     Protocol::GetStatus,
+     {B("\xff\xff\xff\xffstatusResponse\n\\mapname\\mp_harbor\\sv_maxclients\\-5\n")},
+     Step::Done,
+     true,
+     "mp_harbor",
+     0,
+     0,
+     {}},
+    {"Ut2004CountsBelowZeroReadAsZero",
+     Protocol::Ut2004,
+     {B("\x80\x00\x00\x00\x00"
+        "\x00\x00\x00\x00"
+        "\x01\x00"
+        "\x52\x22\x00\x00\x53\x22\x00\x00"
+        "\x05UT04\0"
+        "\x0a"
+        "DM-Rankin\0"
+        "\x03xD\0"
+        "\xfd\xff\xff\xff\xfb\xff\xff\xff")},
+     Step::Done,
+     true,
+     "DM-Rankin",
+     0,
+     0,
+     {}},
     {"Ut2004LengthCutShort",
      Protocol::Ut2004,
      {B("\x80\x00\x00\x00\x02\x01\x00\x00\x00\x41")},
