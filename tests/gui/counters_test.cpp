@@ -138,7 +138,8 @@ TEST_F(CountersTest, AnyLabelShowsTheSitesMarkupAsWritten) {
     const SiteConfig config = site();
     StatisticsCounters counters(
         config, {&accessLabel, &onlineLabel, view("WebBrowser4"), view("WebBrowser5")});
-    counters.firstPass();
+    DownloadBudget startup(std::chrono::seconds(30));
+    counters.firstPass(startup);
     EXPECT_EQ(accessLabel.text(), "<b>7</b>");
     EXPECT_EQ(accessLabel.textFormat(), Qt::PlainText);
     EXPECT_EQ(onlineLabel.text(), "<img src=x>3");
