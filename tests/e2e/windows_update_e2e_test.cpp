@@ -91,28 +91,34 @@ protected:
             stopProcess(*process);
     }
 
-    // The release in the site's update folder, published by the real tool from a folder
-    // of Windows files, signed with a key that the app folder's site.ini then trusts.
-    QByteArray publishRelease() {
-        const QString key = dir.filePath("release.key");
-        runTool({"keygen", key});
-        for (const auto &[name, bytes] : release)
+    // A release of these files, published by the real tool into the site's update folder
+    // with the fixture's key.
+    QByteArray publish(const std::map<QString, QByteArray> &files, quint64 serial) {
+        if (!QFileInfo::exists(key))
+            runTool({"keygen", key});
+        QDir(releaseFolder).removeRecursively();
+        for (const auto &[name, bytes] : files)
             writeFile(releaseFolder + "/" + name, bytes);
         writeFile(releaseFolder + "/release.dat",
-                  "[Setting]\r\nserial=" + QByteArray::number(BuiltSerial + 1) + "\r\n");
-        const QString updateFolder = siteRoot + "/serverstatus/update";
-        const QByteArray published =
-            runTool({"publish", "--key", key, "--new1", "Opravy", "--new2", "Fixes", "--from",
-                     releaseFolder, "--to", updateFolder});
+                  "[Setting]\r\nserial=" + QByteArray::number(serial) + "\r\n");
+        return runTool({"publish", "--key", key, "--new1", "Opravy", "--new2", "Fixes", "--from",
+                        releaseFolder, "--to", updateFolder});
+    }
+
+    // The site served, and the app folder's site.ini naming it and trusting the key; what
+    // verify says of the published release.
+    QByteArray serveSite() {
         const QString base = startSite(site, siteRoot);
         const QByteArray b = base.toUtf8();
         writeFile(app + "/site.ini", "[Site]\r\nSiteBase=" + b + "\r\nSiteBaseBare=" + b +
                                          "\r\nForumBase=" + b + "/forum\r\nAuthorPageUrl=" + b +
                                          "/author/\r\n");
         runTool({"pubkey", key, "--site-ini", app + "/site.ini"});
-        return published + '\n' +
-               runTool({"verify", updateFolder, "--site-ini", app + "/site.ini"});
+        return runTool({"verify", updateFolder, "--site-ini", app + "/site.ini"});
     }
+
+    // The release, published over nothing before it.
+    QByteArray publishRelease() { return publish(release, BuiltSerial + 1) + '\n' + serveSite(); }
 
     void start(QProcess &process, const QString &program) {
         if (!prefix)
@@ -137,6 +143,8 @@ protected:
     const QString app = dir.filePath("app");
     const QString releaseFolder = dir.filePath("release");
     const QString siteRoot = dir.filePath("site");
+    const QString updateFolder = siteRoot + "/serverstatus/update";
+    const QString key = dir.filePath("release.key");
     const std::map<QString, QByteArray> old{
         {"Qt6Core.dll", readFile(windowsAppDir() + "/Qt6Core.dll")},
         {"Vorbix.exe", readFile(windowsAppDir() + "/Vorbix.exe")},
@@ -215,6 +223,42 @@ TEST_F(WindowsUpdate, ReplacesBothRunningProgramsAndExitStartsTheNewClient) {
         << "the old files stayed";
     for (const auto &[name, bytes] : release)
         EXPECT_EQ(readFile(app + "/" + name), bytes) << name.toStdString();
+}
+
+// The files in place are the last release's: the updater takes the changed programs and
+// the library through their patches, built on Linux, and checks what they give. The site
+// holds no whole copy of them, so only the patches can bring them.
+TEST_F(WindowsUpdate, TakesTheChangedFilesThroughTheirPatches) {
+    const quint64 serial = BuiltSerial + 2;
+    ASSERT_FALSE(publish(old, BuiltSerial + 1).isEmpty());
+    ASSERT_FALSE(publish(release, serial).isEmpty());
+    const QByteArray verified = serveSite();
+    const QByteArray patched = "Qt6Core.dll (patch), Vorbix.exe (patch), press.wav";
+    EXPECT_TRUE(verified.contains("a player of serial " + QByteArray::number(BuiltSerial + 1)))
+        << verified.toStdString();
+    EXPECT_TRUE(verified.contains(patched)) << verified.toStdString();
+    EXPECT_TRUE(verified.endsWith(", vorbix_update.exe (patch)")) << verified.toStdString();
+    for (const char *name : {"Qt6Core.dll", "Vorbix.exe", "vorbix_update.exe"})
+        ASSERT_TRUE(QFile::remove(updateFolder + "/" + name)) << name;
+
+    // The client's offer, as it leaves it for the updater.
+    writeFile(app + "/update.dat", "[Setting]\r\nready=true\r\n");
+    writeFile(app + "/version.inf", readFile(updateFolder + "/version.inf"));
+    start(updater, "vorbix_update.exe");
+    const QString window = waitForWindowWhile(UpdaterTitle, [&] { return running(updater); });
+    ASSERT_FALSE(window.isEmpty()) << "the updater never appeared";
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(app + "/list.inf"); }))
+        << "the updater never fetched the file list";
+    clickAt(window, LogBox + WineToolFrame);
+    ASSERT_TRUE(clickUntil(window, StartButton + WineToolFrame, [&] {
+        return !QFile::exists(app + "/list.inf");
+    })) << "the update run never ended";
+    QThread::msleep(500);
+    screenshot("windows-update-patched");
+    for (const auto &[name, bytes] : release)
+        EXPECT_EQ(readFile(app + "/" + name), bytes) << name.toStdString();
+    EXPECT_EQ(readFile(app + "/release.dat"),
+              "[Setting]\r\nserial=" + QByteArray::number(serial) + "\r\n");
 }
 
 } // namespace
