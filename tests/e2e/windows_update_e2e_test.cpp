@@ -3,7 +3,8 @@
 // (its version read from Vorbix.exe's version resource), the client finds it and waits at
 // its offer while the updater, started beside it, replaces Vorbix.exe, vorbix_update.exe
 // (its own running file) and Qt6Core.dll (which both have loaded); Exit starts the new
-// client, and the old files that could not be removed go at a later start.
+// client, and the old files that could not be removed go at a later start. A player of the
+// release before takes the changed files through their patches.
 
 #include "common/version.h"
 #include "tests/e2e/client_e2e.h"
