@@ -428,6 +428,23 @@ bool DownloadToAppFolder(const QString &url, const QString &name, DownloadBudget
     return downloadToAppFolder(url, name, {.maxBytes = SmallFileMaxBytes, .budget = budget});
 }
 
+bool fetchExactFile(const QUrl &url, const QString &path, qint64 size,
+                    const signature::Digest &sha256, DownloadLimits limits,
+                    const DownloadProgress &progress) {
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    signature::Sha256 hash;
+    qint64 received = 0;
+    const auto hashed = [&hash, &received](const char *bytes, qint64 count) {
+        hash.add(bytes, count);
+        received += count;
+    };
+    limits.maxBytes = size;
+    return UrlDownloader(limits).fetchInto(url, out, progress, hashed) && received == size &&
+           hash.finish() == sha256 && out.flush();
+}
+
 void setInputHoldDuringDownloads(InputHoldFactory factory) {
     inputHold() = std::move(factory);
 }

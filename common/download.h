@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/signature.h"
+
 #include <QIODevice>
 #include <QList>
 #include <QNetworkRequest>
@@ -117,5 +119,12 @@ bool DownloadToAppFolder(const QString &url, const QString &name,
                          std::chrono::milliseconds stallLimit);
 // The same within a budget shared with other downloads (none when null).
 bool DownloadToAppFolder(const QString &url, const QString &name, DownloadBudget *budget);
+
+// url into a new file at path (none may be there), accepted only when its body is exactly
+// size bytes whose SHA-256 is sha256, hashed as it arrives: a signed release's file or
+// patch. After a failure the file may hold part of a body, which the caller discards.
+bool fetchExactFile(const QUrl &url, const QString &path, qint64 size,
+                    const signature::Digest &sha256, DownloadLimits limits,
+                    const DownloadProgress &progress);
 
 } // namespace vorbix

@@ -101,20 +101,8 @@ std::optional<Patch> ReleasePatches::patchFor(const FileEntry &file, const QStri
 // The patch at path, of its listed size and digest.
 bool ReleasePatches::fetchPatch(const Patch &patch, const QString &path,
                                 const DownloadProgress &progress) const {
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    signature::Sha256 hash;
-    qint64 size = 0;
-    const auto hashed = [&hash, &size](const char *bytes, qint64 count) {
-        hash.add(bytes, count);
-        size += count;
-    };
-    DownloadLimits limits = pace_;
-    limits.maxBytes = patch.patchSize;
-    return UrlDownloader(limits).fetchInto(QUrl(updateFolderUrl_ + release_patch::patchFile(patch)),
-                                           out, progress, hashed) &&
-           size == patch.patchSize && hash.finish() == patch.patch && out.flush();
+    return fetchExactFile(QUrl(updateFolderUrl_ + release_patch::patchFile(patch)), path,
+                          patch.patchSize, patch.patch, pace_, progress);
 }
 
 bool ReleasePatches::stage(const FileEntry &file, const QString &stagedPath,

@@ -373,21 +373,8 @@ bool UpdateRun::stage(update_install::Staging &staging, const SignedRelease &rel
 }
 
 bool UpdateRun::fetchWhole(const FileEntry &file, const QString &stagedPath) {
-    QFile staged(stagedPath);
-    if (!staged.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    // Hashed as it arrives: the pieces are exactly the bytes of the staged file.
-    signature::Sha256 hash;
-    qint64 size = 0;
-    const auto hashed = [&hash, &size](const char *bytes, qint64 count) {
-        hash.add(bytes, count);
-        size += count;
-    };
-    DownloadLimits limits = setup_.pace;
-    limits.maxBytes = file.size;
-    return UrlDownloader(limits).fetchInto(QUrl(setup_.updateFolderUrl + file.name), staged,
-                                           progress_, hashed) &&
-           size == file.size && hash.finish() == file.sha256 && staged.flush();
+    return fetchExactFile(QUrl(setup_.updateFolderUrl + file.name), stagedPath, file.size,
+                          file.sha256, setup_.pace, progress_);
 }
 
 } // namespace vorbix

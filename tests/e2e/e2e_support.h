@@ -3,11 +3,11 @@
 // Helpers of the end-to-end tests: files, bounded waits, the demo site server, and
 // xdotool driving real windows under Xvfb.
 #include "common/version.h"
-
 #include "tests/support/screenshot.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPoint>
@@ -224,5 +224,22 @@ private:
     QTemporaryDir home_;
     QString path_;
 };
+
+// The Windows build's app folder that the tests drive under Wine (scripts/test-windows.sh
+// names it); empty without one.
+inline QString windowsAppDir() {
+    return qEnvironmentVariable("VORBIX_WINDOWS_APP_DIR");
+}
+
+// Every file below from, copied to the same place below to.
+inline void copyFolder(const QString &from, const QString &to) {
+    QDirIterator files(from, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString target = to + file.mid(from.size());
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(file, target);
+    }
+}
 
 } // namespace vorbix::e2e

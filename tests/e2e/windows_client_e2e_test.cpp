@@ -29,20 +29,6 @@ constexpr QPoint JoinNoFog{184 + 3, 402 + 10};
 // window that X knows: the client area starts this far in.
 constexpr QPoint WineFrame{4, 22};
 
-QString windowsAppDir() {
-    return qEnvironmentVariable("VORBIX_WINDOWS_APP_DIR");
-}
-
-void copyFolder(const QString &from, const QString &to) {
-    QDirIterator files(from, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString file = files.next();
-        const QString target = to + file.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(file, target);
-    }
-}
-
 // One Wine prefix for the whole test program.
 struct Prefix {
     static QString path() {

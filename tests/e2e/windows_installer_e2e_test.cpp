@@ -130,13 +130,6 @@ struct Installers {
         made(makingNewer, newer);
     }
 
-    static void copyFolder(const QString &from, const QString &to) {
-        for (const QString &file : filesIn(from)) {
-            QDir().mkpath(QFileInfo(to + "/" + file).path());
-            QFile::copy(from + "/" + file, to + "/" + file);
-        }
-    }
-
     void make(QProcess &making, const QString &folder, const QString &installer,
               const QString &version, const QString &serial) {
         making.setProcessChannelMode(QProcess::MergedChannels);

@@ -28,20 +28,6 @@ namespace {
 // window's client area starts this far in.
 constexpr QPoint WineToolFrame{4, 20};
 
-QString windowsAppDir() {
-    return qEnvironmentVariable("VORBIX_WINDOWS_APP_DIR");
-}
-
-void copyFolder(const QString &from, const QString &to) {
-    QDirIterator files(from, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString file = files.next();
-        const QString target = to + file.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(file, target);
-    }
-}
-
 QByteArray utf16(const QByteArray &latin1) {
     const QString text = QString::fromLatin1(latin1);
     return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
@@ -119,7 +105,10 @@ protected:
     }
 
     // The release, published over nothing before it.
-    QByteArray publishRelease() { return publish(release, BuiltSerial + 1) + '\n' + serveSite(); }
+    QByteArray publishRelease() {
+        const QByteArray published = publish(release, BuiltSerial + 1); // makes the key
+        return published + '\n' + serveSite();
+    }
 
     void start(QProcess &process, const QString &program) {
         if (!prefix)
@@ -133,6 +122,22 @@ protected:
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start("wine", {app + "/" + program});
         ASSERT_TRUE(process.waitForStarted());
+    }
+
+    // The updater started and its run, begun with Start, waited for to its end; its window
+    // is left open, a screenshot taken.
+    void runUpdate(QString &window, const char *screenshotName) {
+        start(updater, "vorbix_update.exe");
+        window = waitForWindowWhile(UpdaterTitle, [&] { return running(updater); });
+        ASSERT_FALSE(window.isEmpty()) << "the updater never appeared";
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(app + "/list.inf"); }))
+            << "the updater never fetched the file list";
+        clickAt(window, LogBox + WineToolFrame);
+        ASSERT_TRUE(clickUntil(window, StartButton + WineToolFrame, [&] {
+            return !QFile::exists(app + "/list.inf");
+        })) << "the update run never ended";
+        QThread::msleep(500);
+        screenshot(screenshotName);
     }
 
     bool running(QProcess &process) {
@@ -180,17 +185,8 @@ TEST_F(WindowsUpdate, ReplacesBothRunningProgramsAndExitStartsTheNewClient) {
 
     // The updater beside it: Start replaces the running client's file, its own and the
     // library that both have loaded.
-    start(updater, "vorbix_update.exe");
-    const QString window = waitForWindowWhile(UpdaterTitle, [&] { return running(updater); });
-    ASSERT_FALSE(window.isEmpty()) << "the updater never appeared";
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(app + "/list.inf"); }))
-        << "the updater never fetched the file list";
-    clickAt(window, LogBox + WineToolFrame);
-    ASSERT_TRUE(clickUntil(window, StartButton + WineToolFrame, [&] {
-        return !QFile::exists(app + "/list.inf");
-    })) << "the update run never ended";
-    QThread::msleep(500);
-    screenshot("windows-update-done");
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(runUpdate(window, "windows-update-done"));
     ASSERT_TRUE(running(client) && running(updater)) << "a program ended during its update";
     for (const auto &[name, bytes] : release)
         EXPECT_EQ(readFile(app + "/" + name), bytes) << name.toStdString();
@@ -245,17 +241,8 @@ TEST_F(WindowsUpdate, TakesTheChangedFilesThroughTheirPatches) {
     // The client's offer, as it leaves it for the updater.
     writeFile(app + "/update.dat", "[Setting]\r\nready=true\r\n");
     writeFile(app + "/version.inf", readFile(updateFolder + "/version.inf"));
-    start(updater, "vorbix_update.exe");
-    const QString window = waitForWindowWhile(UpdaterTitle, [&] { return running(updater); });
-    ASSERT_FALSE(window.isEmpty()) << "the updater never appeared";
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(app + "/list.inf"); }))
-        << "the updater never fetched the file list";
-    clickAt(window, LogBox + WineToolFrame);
-    ASSERT_TRUE(clickUntil(window, StartButton + WineToolFrame, [&] {
-        return !QFile::exists(app + "/list.inf");
-    })) << "the update run never ended";
-    QThread::msleep(500);
-    screenshot("windows-update-patched");
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(runUpdate(window, "windows-update-patched"));
     for (const auto &[name, bytes] : release)
         EXPECT_EQ(readFile(app + "/" + name), bytes) << name.toStdString();
     EXPECT_EQ(readFile(app + "/release.dat"),
