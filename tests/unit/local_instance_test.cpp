@@ -135,8 +135,9 @@ TEST_F(Listening, AtItsCapALaterConnectionWaitsUntilOneCloses) {
 
     first.abort();
     ASSERT_TRUE(waitFor([&] { return taken.size() == 2 && taken.back(); }));
-    ASSERT_TRUE(waitFor([&] { return taken.back()->bytesAvailable() == 7; }));
-    EXPECT_EQ(taken.back()->readAll(), "waiting");
+    QLocalSocket &socket = *taken.back();
+    ASSERT_TRUE(waitFor([&socket] { return socket.bytesAvailable() == 7; }));
+    EXPECT_EQ(socket.readAll(), "waiting");
 }
 
 TEST_F(Listening, WhatACrashedListenerLeftAtThePathIsReplaced) {
