@@ -10,6 +10,7 @@
 #include "common/app_folder.h"
 #include "common/games/game_records.h"
 #include "site/fake_home.h"
+#include "tests/support/recorded_variables.h"
 #include "tests/support/recorder_log.h"
 
 #include <QDir>
@@ -167,31 +168,10 @@ protected:
 
     QProcessEnvironment environment() const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY",
-                                 "WAYLAND_DISPLAY",
-                                 "QT_QPA_PLATFORM",
-                                 "WINEPREFIX",
-                                 "XDG_DATA_HOME",
-                                 "XDG_CONFIG_HOME",
-                                 "STEAM_COMPAT_DATA_PATH",
-                                 "STEAM_COMPAT_CLIENT_INSTALL_PATH",
-                                 "PROTONPATH",
-                                 "GAMEID",
-                                 "STORE",
-                                 "WINEARCH",
-                                 "WINEDLLOVERRIDES",
-                                 "WINEESYNC",
-                                 "WINEFSYNC",
-                                 "WINENTSYNC",
-                                 "LC_ALL",
-                                 "SDL_VIDEODRIVER",
-                                 "STEAM_COMPAT_APP_ID",
-                                 "STEAM_COMPAT_INSTALL_PATH",
-                                 "SteamAppId",
-                                 "SteamGameId",
-                                 "PROTON_NO_ESYNC",
-                                 "PROTON_NO_FSYNC",
-                                 "UMU_ID"})
+        for (const char *name : testing::RecordedVariables)
+            environment.remove(name);
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "WINEPREFIX",
+                                 "XDG_DATA_HOME", "XDG_CONFIG_HOME", "UMU_ID"})
             environment.remove(name);
         environment.insert("HOME", home);
         environment.insert("PATH", bin + ":/usr/bin:/bin");

@@ -5,6 +5,8 @@
 // exits. The variables are those of a fixed list of names (launcherVariables) that are
 // set; the descriptors are those it was started with, each with what it names.
 
+#include "tests/support/recorded_variables.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -37,34 +39,10 @@ QJsonObject inheritedDescriptors() {
     return descriptors;
 }
 
-// The variables that the ways of starting a game set, besides WINEPREFIX, two that a
-// player sets for a game (in a launcher, or for the whole session), and those that
-// the web engine and Qt set for a client of their own, which no game should get.
+// The variables of tests/support/recorded_variables.h that are set.
 QJsonObject launcherVariables() {
     QJsonObject variables;
-    for (const char *name : {"STEAM_COMPAT_DATA_PATH",
-                             "STEAM_COMPAT_CLIENT_INSTALL_PATH",
-                             "PROTONPATH",
-                             "GAMEID",
-                             "STORE",
-                             "WINEARCH",
-                             "WINEDLLOVERRIDES",
-                             "WINEESYNC",
-                             "WINEFSYNC",
-                             "WINENTSYNC",
-                             "LC_ALL",
-                             "SDL_VIDEODRIVER",
-                             "STEAM_COMPAT_APP_ID",
-                             "STEAM_COMPAT_INSTALL_PATH",
-                             "SteamAppId",
-                             "SteamGameId",
-                             "PROTON_NO_ESYNC",
-                             "PROTON_NO_FSYNC",
-                             "DXVK_HUD",
-                             "QTWEBENGINE_CHROMIUM_FLAGS",
-                             "QTWEBENGINE_DISABLE_SANDBOX",
-                             "force_s3tc_enable",
-                             "QT_XCB_GL_INTEGRATION"})
+    for (const char *name : vorbix::testing::RecordedVariables)
         if (qEnvironmentVariableIsSet(name))
             variables.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
     return variables;
