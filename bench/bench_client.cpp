@@ -302,13 +302,7 @@ void measureJoins(const AppFolder &app, const vorbix::testing::RecorderLog &log)
 int measure();
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    try {
-        return measure();
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "bench_client: %s\n", error.what());
-        return 1;
-    }
+    return runBenchmark(argc, argv, "bench_client", [](const QStringList &) { return measure(); });
 }
 
 int measure() {

@@ -73,11 +73,6 @@ int measure() {
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    try {
-        return measure();
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "bench_hung_tray: %s\n", error.what());
-        return 1;
-    }
+    return runBenchmark(argc, argv, "bench_hung_tray",
+                        [](const QStringList &) { return measure(); });
 }

@@ -89,12 +89,7 @@ int measure(const QString &build) {
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    try {
+    return runBenchmark(argc, argv, "bench_silent_site", [](const QStringList &args) {
         return measure(args.size() > 1 ? args[1] : QStringLiteral(VORBIX_APP_DIR));
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "bench_silent_site: %s\n", error.what());
-        return 1;
-    }
+    });
 }

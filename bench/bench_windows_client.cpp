@@ -264,13 +264,8 @@ void compare(const std::vector<Build *> &builds) {
 int measure();
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    try {
-        return measure();
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "bench_windows_client: %s\n", error.what());
-        return 1;
-    }
+    return runBenchmark(argc, argv, "bench_windows_client",
+                        [](const QStringList &) { return measure(); });
 }
 
 int measure() {

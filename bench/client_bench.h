@@ -6,6 +6,7 @@
 
 #include "tests/support/test_http_server.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -205,5 +207,18 @@ private:
     qint64 started_ = 0;
     std::map<QByteArray, qint64> moments_;
 };
+
+// A benchmark's main: measure under an application object; a failure says why on standard
+// error, named for the benchmark, and ends it with 1.
+inline int runBenchmark(int argc, char **argv, const char *name,
+                        const std::function<int(const QStringList &arguments)> &measure) {
+    QCoreApplication app(argc, argv);
+    try {
+        return measure(app.arguments());
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s: %s\n", name, error.what());
+        return 1;
+    }
+}
 
 } // namespace vorbix::client_bench
