@@ -8,8 +8,7 @@
 
 #include "common/version.h"
 #include "tests/e2e/client_e2e.h"
-
-#include <QDirIterator>
+#include "tests/support/file_tree.h"
 
 #include <map>
 
@@ -23,6 +22,8 @@ inline void PrintTo(const QString &text, std::ostream *out) {
 
 namespace vorbix::e2e {
 namespace {
+
+using testing::filesBelow;
 
 // Without a window manager Wine draws the frame itself, inside the X window: a tool
 // window's client area starts this far in.
@@ -45,17 +46,6 @@ QByteArray asLaterRelease(QByteArray program) {
     program.replace(QByteArray(ClientVersion), laterVersion());
     program.replace(utf16(ClientVersion), utf16(laterVersion()));
     return program;
-}
-
-// Every file below a folder with its bytes.
-std::map<QString, QByteArray> filesBelow(const QString &folder) {
-    std::map<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files[QDir(folder).relativeFilePath(path)] = readFile(path);
-    }
-    return files;
 }
 
 class WindowsUpdate : public ::testing::Test {

@@ -5,11 +5,11 @@
 
 #include "common/file_rules.h"
 #include "common/update_install.h"
+#include "tests/support/file_tree.h"
 #include "tests/support/signed_release.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -30,6 +30,8 @@ inline void PrintTo(const QByteArray &bytes, std::ostream *out) {
 namespace vorbix::update_install {
 namespace {
 
+using testing::filesBelow;
+
 const QByteArray ReadmeV3 = "Vorbix 1.8.3\r\n";
 const QByteArray ReadmeV4 = "Vorbix 1.8.4\r\n";
 const QByteArray CueV4 = QByteArray(64 * 1024, 'c');
@@ -45,18 +47,6 @@ void writeFile(const QString &path, const QByteArray &bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-// Every file below a folder with its bytes, hidden ones included.
-std::map<QString, QByteArray> filesBelow(const QString &folder) {
-    std::map<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files[QDir(folder).relativeFilePath(path)] = bytesOf(path);
-    }
-    return files;
 }
 
 // A library of the app folder loaded into this process, as a program loads its DLLs.

@@ -10,13 +10,13 @@
 #include "common/signature.h"
 #include "common/site_config.h"
 #include "common/update_install.h"
+#include "tests/support/file_tree.h"
 #include "tests/support/signed_release.h"
 #include "tests/support/test_http_server.h"
 #include "updater/startup_check.h"
 #include "updater/update_run.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
@@ -40,6 +40,8 @@ inline void PrintTo(const QByteArray &bytes, std::ostream *out) {
 
 namespace vorbix {
 namespace {
+
+using testing::filesBelow;
 
 using namespace std::chrono_literals;
 
@@ -112,20 +114,6 @@ SlotNames namesOf(const PublishedRelease &release) {
     for (const auto &[slot, file] : release.files)
         listed[slot] = QString::fromUtf8(file.name);
     return namesOf(listed);
-}
-
-// Every file below a folder with its bytes, hidden ones included.
-std::map<QString, QByteArray> filesBelow(const QString &folder) {
-    std::map<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        files[QDir(folder).relativeFilePath(path)] = file.readAll();
-    }
-    return files;
 }
 
 void writeFile(const QString &path, const QByteArray &bytes) {
